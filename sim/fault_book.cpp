@@ -49,7 +49,7 @@ bool fits(fault_kind kind, const exchange_info& info, bool on_handshake) {
 
 void fault_book::add(const fault_rule& rule) {
   std::lock_guard lock(mutex_);
-  rules_.push_back(rule);
+  rules_.push_back({rule, std::mt19937_64(rule.seed)});
 }
 
 void fault_book::set_storm(const random_faults& storm) {
@@ -97,7 +97,8 @@ chosen_fault fault_book::with_defaults(fault_kind kind, int param, int interval_
 
 std::optional<chosen_fault> fault_book::draw(const exchange_info& info) {
   std::lock_guard lock(mutex_);
-  for (fault_rule& rule : rules_) {
+  for (armed_rule& armed : rules_) {
+    fault_rule& rule = armed.rule;
     if (rule.times == 0 || !fits(rule.kind, info, rule.on_handshake)) continue;
     if (rule.command && *rule.command != info.command) continue;
     if (rule.protocol && *rule.protocol != info.protocol) continue;
@@ -105,6 +106,8 @@ std::optional<chosen_fault> fault_book::draw(const exchange_info& info) {
       --rule.skip;
       continue;
     }
+    if (rule.probability < 1.0 && std::uniform_real_distribution<double>(0.0, 1.0)(armed.random) >= rule.probability)
+      continue;
     if (rule.times > 0) --rule.times;
     injected_.push_back(rule.kind);
     return with_defaults(rule.kind, rule.param, rule.interval_ms, rule.text);

@@ -49,7 +49,11 @@ class fault_book {
   std::optional<chosen_fault> draw_storm(const exchange_info& info);
 
   mutable std::mutex mutex_;
-  std::vector<fault_rule> rules_;
+  struct armed_rule {
+    fault_rule rule;
+    std::mt19937_64 random;
+  };
+  std::vector<armed_rule> rules_;
   std::optional<random_faults> storm_;
   std::mt19937_64 random_;
   std::vector<fault_kind> injected_;

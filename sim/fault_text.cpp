@@ -79,12 +79,13 @@ parsed_fault parse_fault(const std::string& text) {
     if (equals == std::string::npos) throw std::invalid_argument("fault: expected key=value, got " + parts[i]);
     const std::string key = parts[i].substr(0, equals);
     const std::string value = parts[i].substr(equals + 1);
-    if (storm && key == "seed") {
-      r.seed = static_cast<std::uint64_t>(number(key, value));
-    } else if (storm && key == "p") {
+    if (key == "seed") {
+      (storm ? r.seed : rule.seed) = static_cast<std::uint64_t>(number(key, value));
+    } else if (key == "p") {
       char* end = nullptr;
-      r.probability = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || r.probability < 0 || r.probability > 1) {
+      double& probability = storm ? r.probability : rule.probability;
+      probability = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(probability >= 0 && probability <= 1)) {
         throw std::invalid_argument("fault: p must be a number from 0 to 1");
       }
     } else if (storm && key == "kinds") {

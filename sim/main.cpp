@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "project_version.h"
 #include "sim/journal.h"
 #include "sim/simulator.h"
 #include "text/cp1251.h"
@@ -42,13 +45,26 @@ bool read_tape(const std::string& path, std::string& text, std::string& problem)
   return true;
 }
 
+// The sample tape installed with the program (share/ejscope beside its bin/),
+// or the source tree's when the program runs from the build tree.
+std::string default_tape_path() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "ejscope" / "tape.xml";
+    if (std::filesystem::is_regular_file(installed, error)) return installed.string();
+  }
+  return std::string(EJSCOPE_SOURCE_DIR) + "/samples/tape.xml";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ejscope;
   CLI::App app{"A register behind a remote-access gateway, on 127.0.0.1 (Datecs and Kelvora protocols, packet exchange)"};
+  app.set_version_flag("--version", std::string("ejscope-sim ") + project_version);
   sim::config cfg;
-  std::string tape_path = std::string(EJSCOPE_SOURCE_DIR) + "/samples/tape.xml";
+  std::string tape_path = default_tape_path();
   int synthetic = 0;
   std::string firmware_date;
   std::vector<std::string> header_lines;
@@ -57,7 +73,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--port-kelvora", cfg.kelvora_port, "Port of the Kelvora register (0 = any free port)")
       ->capture_default_str();
-  app.add_option("--tape", tape_path, "Tape XML file to serve (windows-1251)")->capture_default_str();
+  app.add_option("--tape", tape_path,
+                 "Tape XML file to serve (windows-1251); default: the sample tape installed with the program "
+                 "(share/ejscope/tape.xml), or samples/tape.xml of the source tree when run from the build tree");
   app.add_option("--synthetic", synthetic, "Serve a synthetic tape of N documents instead of the file")
       ->check(CLI::Range(1, 10000000));
   app.add_option("--dev-id", cfg.register_identity.dev_id, "Device identifier (9 characters)")->capture_default_str();
@@ -67,8 +85,12 @@ int main(int argc, char** argv) {
   app.add_option("--firmware-date", firmware_date, "Firmware date YYYY-MM-DD (before 2015-12-04: fragment mode)");
   app.add_option("--header", header_lines, "Header lines of the register (repeat the option; UTF-8)");
   app.add_option("--fault", faults,
-                 "Fault to inject: kind[,cmd=A7][,proto=datecs|kelvora][,skip=N][,times=N|-1][,param=N]"
-                 "[,interval=MS][,text=T][,handshake=1], or random,seed=N,p=0.1[,kinds=a+b]");
+                 "Fault to inject: kind[,cmd=A7][,proto=datecs|kelvora][,skip=N][,times=N|-1][,p=P[,seed=N]][,param=N]"
+                 "[,interval=MS][,text=T][,handshake=1], or random,seed=N,p=0.1[,kinds=a+b]. A rule strikes once "
+                 "(times=1, the default), N times, on every matching reply (times=-1), or at random on each matching "
+                 "reply with probability P (p=P, still at most `times` times; seed chooses the draws). A Datecs or "
+                 "Kelvora frame repeated with the same SEQ, command and data is answered with the last reply and not "
+                 "executed again (a print stays one print)");
   app.add_option("--fragment-bytes", cfg.fragment_bytes, "Document bytes per A7h fragment")->capture_default_str();
   app.add_option("--packet-bytes", cfg.packet_bytes, "Document bytes per reply packet")->capture_default_str();
   app.add_option("--record", cfg.record_file, "Append every request received and every print to this file");

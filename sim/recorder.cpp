@@ -37,7 +37,8 @@ void recorder::request(recorded_request r) {
   std::lock_guard lock(mutex_);
   if (file_.is_open()) {
     file_ << protocol_name(r.protocol) << ' ' << kind_name(r.kind) << ' '
-          << (r.valid ? std::string("ok") : "refused (" + r.problem + ")") << ' ' << hex(r.bytes) << '\n'
+          << (r.valid ? std::string(r.repeat ? "repeat" : "ok") : "refused (" + r.problem + ")") << ' ' << hex(r.bytes)
+          << '\n'
           << std::flush;
   }
   if (keep_requests_) requests_.push_back(std::move(r));

@@ -54,9 +54,9 @@ class session {
   }
 
   void record(request_kind kind, std::string bytes, const std::optional<std::string>& problem,
-              std::uint8_t command = 0, std::uint8_t seq = 0, std::string data = {}) {
+              std::uint8_t command = 0, std::uint8_t seq = 0, std::string data = {}, bool repeat = false) {
     env_.records.request({env_.protocol, kind, std::move(bytes), !problem, problem.value_or(""), command, seq,
-                          std::move(data)});
+                          std::move(data), repeat});
   }
 
   std::string expected_access_request(bool fiscal) const {
@@ -147,7 +147,7 @@ class session {
                         last_frame_->data == frame.data;
     if (resend) {
       answer = last_answer_;
-      record(request_kind::frame, bytes, std::nullopt, frame.command, frame.seq, frame.data);
+      record(request_kind::frame, bytes, std::nullopt, frame.command, frame.seq, frame.data, true);
     } else {
       command_outcome outcome = run_command(env_.protocol, context_, frame.command, frame.data);
       record(request_kind::frame, bytes, outcome.problem, frame.command, frame.seq, frame.data);

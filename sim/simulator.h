@@ -55,7 +55,9 @@ enum class fault_kind {
 };
 
 // When a fault is injected: on the replies (or handshakes) that match the
-// command, after `skip` matching ones have passed, `times` times (-1 = always).
+// command, after `skip` matching ones have passed, `times` times (-1 = always);
+// with a probability below 1, each matching reply is struck at random with
+// that probability (drawn from `seed`), still at most `times` times.
 struct fault_rule {
   fault_kind kind = fault_kind::silence;
   std::optional<std::uint8_t> command{};  // frame CMD or packet command (0x10, 0x21); empty = any
@@ -66,6 +68,8 @@ struct fault_rule {
   int param = 0;        // 0 = the kind's default
   int interval_ms = 0;  // 0 = the kind's default
   std::string text{};   // empty = the kind's default
+  double probability = 1.0;
+  std::uint64_t seed = 1;
 };
 
 // The fault storm: each reply (and each handshake) gets, with the given
@@ -107,6 +111,9 @@ struct recorded_request {
   std::uint8_t command = 0; // frame CMD or packet command
   std::uint8_t seq = 0;     // frame SEQ byte
   std::string data{};       // frame data text
+  // A frame with the SEQ, command and data of the one before: answered with
+  // the last reply, the command not executed again.
+  bool repeat = false;
 };
 
 // One EBh (or EEh with print flag 1) print job.
@@ -161,7 +168,7 @@ std::optional<fault_kind> fault_from_name(const std::string& name);
 // Reads a fault given as text: "kind[,key=value]…" with the keys cmd (hex,
 // e.g. A7), proto (datecs|kelvora), skip, times (-1 = always), param,
 // handshake (1 = at the handshake),
-// interval, text; "random,seed=N,p=0.1[,kinds=nak+split]" gives a storm.
+// interval, text, p (0..1: each matching reply at random) and seed (of p); "random,seed=N,p=0.1[,kinds=nak+split]" gives a storm.
 // Throws std::invalid_argument with the reason.
 struct parsed_fault {
   std::optional<fault_rule> rule{};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/archive_console.h"
 #include "cli/commands.h"
 #include "cli/console_platform.h"
 #include "cli/request_console.h"
@@ -23,6 +24,7 @@ using ejscope::cli::request_options;
 struct fetch_options {
   connect_options connection;
   request_options request;
+  ejscope::cli::archive_options archive;
 };
 
 // The rendered lines: into the file as saved from the window, or as UTF-8
@@ -54,6 +56,7 @@ void add_fetch_command(CLI::App& app, int& exit_code) {
   ejscope::cli::add_period_options(*command, options->request, false);
   command->add_option("-o,--output", options->request.output, "save the rendered text here (windows-1251, CR LF)");
   command->add_option("--xml", options->request.xml, "where the assembled XML text is written (default temp.xml)");
+  ejscope::cli::add_archive_options(*command, options->archive, true);
   command->callback([options, command, &exit_code] {
     const bool by_numbers = command->count("--from") > 0;
     const bool by_dates = command->count("--since") > 0;
@@ -68,6 +71,17 @@ void add_fetch_command(CLI::App& app, int& exit_code) {
       return;
     }
     console_request request(session, options->request, std::cerr);
+    // Opened after the connection: a register that cannot be reached leaves the archive untouched.
+    const std::unique_ptr<ejscope::tape_archive> archive =
+        ejscope::cli::open_archive_or_say(options->archive, ejscope::tape_archive::access::read_write, std::cerr);
+    ejscope::fetch_archive lookup(archive.get(),
+                                  ejscope::cli::typed_register(options->connection.id, options->connection.id_kind),
+                                  options->archive.refetch);
+    const std::string path = archive ? archive->path_text() : std::string();
+    lookup.set_report([&path](const ejscope::archive_outcome& outcome) {
+      ejscope::cli::report_archive_outcome(outcome, path, std::cerr);
+    });
+    request.logic().set_archive(&lookup);
     if (by_numbers) {
       request.logic().fetch_by_numbers();
     } else {

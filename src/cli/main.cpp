@@ -3,10 +3,14 @@
 // callback sets the process exit status.
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "cli/commands.h"
+#include "project_version.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"ejscope: reads the electronic control tape of fiscal cash registers through a remote-access gateway"};
+  app.set_version_flag("--version", std::string("ejscope ") + ejscope::project_version);
   app.require_subcommand(1);
   int exit_code = 0;
   // Subcommands register below, one line each.

@@ -1,23 +1,33 @@
 // ejscope render: the offline viewer. One request by numbers over a fresh
 // model: the tape file is walked, its documents sorted by DI, and the typed
 // range rendered, to standard output (UTF-8) or to a file in the save format.
+// With --archive the tape is the one a fetch of those documents would have
+// assembled, built from the archive (by numbers, or by dates unsorted as a
+// request by dates is).
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "archive/archived_tape.h"
+#include "cli/archive_console.h"
 #include "cli/commands.h"
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
 #include "render/render_error.h"
 #include "render/render_pass.h"
+#include "render/tape_rendering.h"
 #include "render/text_rules.h"
-#include "tape/number_map.h"
 #include "text/cp1251.h"
 
 namespace {
@@ -36,6 +46,9 @@ struct render_options {
   bool colvo = false;
   std::string output;
   std::string error_log = "error.log";
+  std::string archive;  // render from this archive instead of a tape file
+  std::string fn;
+  std::string since, until;
 };
 
 // The lines a request appends when its tape cannot be processed.
@@ -49,20 +62,51 @@ void append_failure_lines(std::vector<std::string>& display) {
                            " MiB (" + std::to_string(ejscope::max_tape_bytes) + " bytes), more than a tape may hold");
 }
 
-// The tape's bytes, at most max_tape_bytes: a larger file is refused by its
-// size before it is read, and a stream without a size (a pipe, a device) once
-// it passes the limit.
+// The memory of the machine, 0 when it cannot be told.
+std::uintmax_t physical_memory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && page_size > 0 ? static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(page_size) : 0;
+}
+
+// The render holds the tape and its model, about as large again.
+void check_room(const std::string& path, std::uintmax_t size) {
+  const std::uintmax_t memory = physical_memory();
+  if (memory != 0 && size > memory / 2)
+    throw std::runtime_error("the tape " + path + " (" + std::to_string(size >> 20) + " MiB) needs about " +
+                             std::to_string((2 * size) >> 20) + " MiB of memory to render; this machine has " +
+                             std::to_string(memory >> 20) + " MiB");
+}
+
+// The tape's bytes, read once into the buffer the walk works in. A file
+// larger than max_tape_bytes or than memory allows is refused by its size
+// before it is read; a stream without a size (a pipe, a device) once it
+// passes the limit, or at its first zero byte, which no XML text holds.
 std::string read_tape(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > ejscope::max_tape_bytes) tape_too_large(path);
+  if (!ec) {
+    if (size > ejscope::max_tape_bytes) tape_too_large(path);
+    check_room(path, size);
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open the tape " + path);
   std::string bytes;
+  if (!ec) {
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) throw std::runtime_error("cannot read the tape " + path);
+    return bytes;
+  }
   std::vector<char> block(1 << 16);
   while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
-    bytes.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    const std::string_view got(block.data(), static_cast<std::size_t>(file.gcount()));
+    if (got.find('\0') != std::string_view::npos)
+      throw std::runtime_error("the tape " + path + " holds a zero byte: it is not XML text");
+    bytes.append(got);
     if (bytes.size() > ejscope::max_tape_bytes) tape_too_large(path);
+    check_room(path, bytes.size());
   }
   if (file.bad()) throw std::runtime_error("cannot read the tape " + path);
   return bytes;
@@ -71,6 +115,33 @@ std::string read_tape(const std::string& path) {
 void print_utf8(const std::vector<std::string>& display) {
   for (const auto& line : display) std::cout << ejscope::text::cp1251_to_utf8(line) << '\n';
   std::cout.flush();
+}
+
+// Where the documents come from: the tape file, or the archive.
+struct render_source {
+  std::string tape;
+  std::string from, to;  // UTF-8 integer texts
+  bool sort = true;
+  std::string where;     // the tape file or the archive, for messages
+  std::optional<ejscope::register_header> header;  // the archive's, when no --header is given
+};
+
+render_source archive_source(const render_options& options, int document_type) {
+  const auto archive = ejscope::tape_archive::open(options.archive, ejscope::tape_archive::access::read_only);
+  const ejscope::register_key key{options.fn, ""};
+  const ejscope::archived_request request =
+      options.since.empty()
+          ? ejscope::archived_by_numbers(*archive, key, document_type, std::stoi(options.from), std::stoi(options.to))
+          : ejscope::archived_by_period(*archive, key, ejscope::cli::iso_minute("--since", options.since),
+                                        ejscope::cli::iso_minute("--until", options.until));
+  render_source source;
+  source.tape = ejscope::archived_tape_text(request.documents);
+  source.from = options.since.empty() ? options.from : std::to_string(request.first);
+  source.to = options.since.empty() ? options.to : std::to_string(request.last);
+  source.sort = request.sort;
+  source.where = options.archive;
+  source.header = archive->header(key);
+  return source;
 }
 
 int run_render(const render_options& options) {
@@ -89,16 +160,16 @@ int run_render(const render_options& options) {
 
   std::vector<std::string> display;
   int status = 0;
+  render_source source{{}, options.from, options.to, true, options.tape, std::nullopt};
   try {
-    const std::string tape = read_tape(options.tape);
-    ejscope::rq store;
-    ejscope::control walk;
-    ejscope::walk_tape(walk, store, tape);
-    ejscope::sort_documents(store);
-    ejscope::sootv z_doc_map, fetched_z;
-    const int failed = ejscope::render_documents(store, settings, ejscope::text::utf8_to_cp1251(options.from),
-                                                 ejscope::text::utf8_to_cp1251(options.to), z_doc_map, fetched_z,
-                                                 display);
+    if (options.archive.empty()) {
+      source.tape = read_tape(options.tape);
+    } else {
+      source = archive_source(options, settings.document_type);
+      if (options.headers.empty() && source.header) settings.header = *source.header;
+    }
+    const int failed = ejscope::render_tape(source.tape, settings, ejscope::text::utf8_to_cp1251(source.from),
+                                            ejscope::text::utf8_to_cp1251(source.to), display, source.sort);
     if (failed > 0) {
       std::cerr << "ejscope render: " << failed << " document(s) stopped early; the last message is in "
                 << options.error_log << "\n";
@@ -106,7 +177,7 @@ int run_render(const render_options& options) {
     }
   } catch (const ejscope::walk_error& error) {
     append_failure_lines(display);
-    std::cerr << "ejscope render: the tape " << options.tape
+    std::cerr << "ejscope render: the tape " << source.where
               << " cannot be walked: " << ejscope::text::cp1251_to_utf8(error.what()) << "\n";
     status = exit_failed;
   } catch (const ejscope::render_error& error) {
@@ -144,8 +215,15 @@ void add_render_command(CLI::App& app, int& exit_code) {
       "documents rendered; 1 the tape could not be read or walked, or a number is not an integer (the output "
       "then holds the two failure lines of a request); 2 some documents stopped early (their partial lines "
       "are kept and the last message is in the error log).");
-  command->add_option("tape", options->tape, "The tape: XML text in windows-1251 with the envelope <RQ V=\"1\">")
-      ->required();
+  command->add_option("tape", options->tape,
+                      "The tape: XML text in windows-1251 with the envelope <RQ V=\"1\"> (not with --archive)");
+  command->add_option("--archive", options->archive,
+                      "Render from this archive instead of a tape file: the documents a fetch of the range (or "
+                      "the period) would bring, byte for byte the same rendering; the register's header lines "
+                      "archived with them are used unless --header is given");
+  command->add_option("--fn", options->fn, "With --archive: the register's fiscal number");
+  command->add_option("--since", options->since, "With --archive, instead of --from/--to: start of the period, \"dd.mm.yy hh:mm\"");
+  command->add_option("--until", options->until, "With --archive: end of the period, \"dd.mm.yy hh:mm\"");
   command
       ->add_option("--type", options->type,
                    "Document type: z (\"Z-отчет\", the numbers are Z-report numbers), check (\"Чек\"), both "
@@ -153,8 +231,8 @@ void add_render_command(CLI::App& app, int& exit_code) {
                    "are receipt numbers")
       ->required()
       ->check(CLI::IsMember({"z", "check", "both", "service"}));
-  command->add_option("--from", options->from, "First number of the range (an integer text)")->required();
-  command->add_option("--to", options->to, "Last number of the range (an integer text)")->required();
+  command->add_option("--from", options->from, "First number of the range (an integer text)");
+  command->add_option("--to", options->to, "Last number of the range (an integer text)");
   command
       ->add_option("--header", options->headers,
                    "A header line of the register (UTF-8; repeat for up to nine lines, in order). Receipts print "
@@ -169,7 +247,16 @@ void add_render_command(CLI::App& app, int& exit_code) {
   command->add_option("--error-log", options->error_log,
                       "The file that receives the message of the last document that stopped early")
       ->capture_default_str();
-  command->callback([options, &exit_code] {
+  command->callback([options, command, &exit_code] {
+    const bool by_numbers = command->count("--from") > 0 && command->count("--to") > 0;
+    const bool by_dates = command->count("--since") > 0 && command->count("--until") > 0;
+    if (options->archive.empty() == options->tape.empty())
+      throw CLI::ValidationError("tape", "give either a tape file or --archive FILE");
+    if (options->archive.empty() ? !by_numbers || by_dates || !options->fn.empty() : by_numbers == by_dates)
+      throw CLI::ValidationError("--from", options->archive.empty()
+                                               ? "a tape file is rendered by --from and --to"
+                                               : "give --fn and either --from/--to or --since/--until");
+    if (!options->archive.empty() && options->fn.empty()) throw CLI::ValidationError("--fn", "--archive needs --fn");
     if (options->headers.size() > max_header_lines) {
       throw CLI::ValidationError("--header", "the register holds at most nine header lines");
     }

@@ -28,6 +28,8 @@ class driver {
               const std::string& data);
 
   const RetData& reply() const { return record_; }
+  // Where the link layer counts the frames it sends again.
+  void set_retry_counter(retry_counter* retries) { link_.set_retry_counter(retries); }
   // The last command delivered no result (link error) or the user aborted its wait.
   bool last_abandoned() const { return abandoned_ || link_.aborted(); }
 

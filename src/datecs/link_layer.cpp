@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,26 +40,57 @@ link_layer::link_layer(gateway_link& link, wait_window& wait, const timeouts& t,
 
 bool link_layer::exchange(std::uint8_t command, const std::string& data) {
   ++counter_;
-  parser_.begin_command();
   aborted_ = false;
   sent_frame_ = build_request_frame(counter_, command, data);
 
-  bool link_failed = false;
-  {
-    wait_window_guard guard(wait_);
-    if (!link_.is_open()) link_.open();
-    link_.set_timeout_ms(timeouts_.stream_ms);
-    if (!link_.is_open()) return true;  // nothing sent: the parse finds nothing
-    try {
-      link_.write(sent_frame_.data(), sent_frame_.size());
-      wait_and_read();
-    } catch (const link_error&) {
-      link_failed = true;
+  int naks = 0;
+  int broken = 0;
+  for (;;) {
+    parser_.begin_command();
+    bool link_failed = false;
+    {
+      wait_window_guard guard(wait_);
+      if (!link_.is_open()) link_.open();
+      link_.set_timeout_ms(timeouts_.stream_ms);
+      if (!link_.is_open()) return true;  // nothing sent: the parse finds nothing
+      try {
+        link_.write(sent_frame_.data(), sent_frame_.size());
+        wait_and_read();
+      } catch (const link_error&) {
+        link_failed = true;
+      }
     }
+    if (link_failed) {
+      reconnect();
+      return false;
+    }
+    if (aborted_ || !resend_wanted(command, naks, broken)) return true;
   }
-  if (!link_failed) return true;
-  reconnect();
-  return false;
+}
+
+bool link_layer::resend_wanted(std::uint8_t command, int& naks, int& broken) {
+  constexpr std::uint8_t print_command = 0xEB;
+  const char* reason = nullptr;
+  int attempt = 0;
+  if (parser_.refused()) {
+    if (naks == max_nak_resends) return false;
+    attempt = ++naks;
+    reason = "NAK";
+  } else {
+    const bool bad_frame = (parser_.reply_done() && parser_.checksum_mismatch()) || parser_.in_frame();
+    if (!bad_frame || command == print_command || broken == max_broken_resends) return false;
+    naks = 0;
+    attempt = ++broken;
+    reason = parser_.in_frame() ? "reply frame cut" : "reply frame broken";
+  }
+  if (retries_ != nullptr) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Datecs SEQ %02Xh CMD %02Xh: %s, frame sent again (%d of %d)",
+                  static_cast<unsigned>(sequence_byte(counter_)), static_cast<unsigned>(command), reason, attempt,
+                  parser_.refused() ? max_nak_resends : max_broken_resends);
+    retries_->note(text);
+  }
+  return true;
 }
 
 bool link_layer::show_countdown(int attempt, int second) {

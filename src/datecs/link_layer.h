@@ -8,6 +8,7 @@
 
 #include "link/gateway_link.h"
 #include "link/platform.h"
+#include "link/retry_counter.h"
 #include "link/timeouts.h"
 #include "datecs/reply_parser.h"
 
@@ -28,7 +29,16 @@ class link_layer {
   // Runs one exchange. Returns true when it completed (the parser holds what
   // arrived, possibly nothing), false when a link error ended it and the
   // gateway was reconnected. Errors of opening or reconnecting are raised.
+  // The same frame (same SEQ) goes out again after a NAK, up to
+  // max_nak_resends times in a row, and after a broken reply frame (checksum,
+  // length, cut, a SYN inside), up to max_broken_resends times; a print is
+  // sent again only after a NAK, as only then did the register provably not take it.
   bool exchange(std::uint8_t command, const std::string& data);
+
+  static constexpr int max_nak_resends = 3;
+  static constexpr int max_broken_resends = 2;
+  // Where the resends are counted; none when null.
+  void set_retry_counter(retry_counter* retries) { retries_ = retries; }
 
   const reply_parser& parser() const { return parser_; }
   const std::string& sent_frame() const { return sent_frame_; }
@@ -38,6 +48,8 @@ class link_layer {
 
  private:
   void wait_and_read();
+  // True when the reply just read is to be asked again; counts the resend.
+  bool resend_wanted(std::uint8_t command, int& naks, int& broken);
   bool answers_other_command() const;
   void reconnect();
   // One countdown slice; false when the user asked to abort.
@@ -51,6 +63,7 @@ class link_layer {
   reply_parser parser_;
   std::string sent_frame_;
   bool aborted_ = false;
+  retry_counter* retries_ = nullptr;
 };
 
 }  // namespace ejscope::datecs

@@ -1,5 +1,8 @@
 #include "kelvora/driver.h"
 
+#include <cstdio>
+
+#include "protocol/frame_bytes.h"
 #include "kelvora/frame.h"
 #include "kelvora/record_from_reply.h"
 
@@ -22,13 +25,38 @@ const RetData& driver::execute(std::uint8_t command, const std::string& data) {
   link_.clear_stale_reply();
   link_.exchange(command, data);
   build_record();
-  for (int attempt = 0; attempt < reply_attempts_; ++attempt) {
-    if (has_reply_shape(link_.parser().received())) break;
+  int shape_repeats = 0;
+  int broken_repeats = 0;
+  for (int repeat = 1;; ++repeat) {
+    const char* reason = repeat_reason(shape_repeats, broken_repeats);
+    if (reason == nullptr) break;
+    char text[96];
+    std::snprintf(text, sizeof text, "Kelvora SEQ %02Xh CMD %02Xh: %s, asked again (repeat %d)",
+                  static_cast<unsigned>(sequence_byte(link_.sequence_counter())),
+                  static_cast<unsigned>(command), reason, repeat);
+    if (retries_ != nullptr) retries_->note(text);
+    link_.log_retry(repeat, reason);
     clock_.sleep_ms(timeouts_.resend_pause_ms);
     link_.repeat_exchange();
     build_record();
   }
   return record_;
+}
+
+const char* driver::repeat_reason(int& shape_repeats, int& broken_repeats) const {
+  constexpr std::uint8_t print_command = 0xEB;
+  const bool printing = link_.last_command() == print_command;
+  const std::string& received = link_.parser().received();
+  if (!has_reply_shape(received)) {
+    const bool refused = link_.parser().refused();
+    if (shape_repeats == reply_attempts_ || (printing && !received.empty() && !refused)) return nullptr;
+    ++shape_repeats;
+    return received.empty() ? "no reply" : refused ? "NAK" : "no reply frame";
+  }
+  if (printing || (record_.flags & result_flag::checksum_mismatch) == 0 || broken_repeats == max_broken_repeats)
+    return nullptr;
+  ++broken_repeats;
+  return "reply frame broken";
 }
 
 const RetData& driver::run_operation(std::uint8_t command, const std::string& data, int& status) {

@@ -8,6 +8,7 @@
 
 #include "link/gateway_link.h"
 #include "link/platform.h"
+#include "link/retry_counter.h"
 #include "link/timeouts.h"
 #include "protocol/reply_record.h"
 #include "kelvora/link_layer.h"
@@ -22,8 +23,12 @@ class driver {
   driver(gateway_link& link, message_box& messages, clock& clk, const timeouts& t);
 
   // Runs the command (data cut to 219 bytes), repeats it while the reply
-  // lacks the shape of a frame (at most set_retry_count times) and returns
-  // the rebuilt record. Only a failure to open the connection is raised.
+  // lacks the shape of a frame (at most set_retry_count times) and, up to
+  // max_broken_repeats times, while a frame of that shape fails its checksum;
+  // returns the rebuilt record. A print (EBh) is repeated only when nothing
+  // came or the register refused it (NAK), as only then did it provably not
+  // print. Every repeat is counted and logged. Only a failure to open the
+  // connection is raised.
   const RetData& execute(std::uint8_t command, const std::string& data);
   const RetData& reply() const { return record_; }
 
@@ -32,6 +37,9 @@ class driver {
   // Implementer's choice: at most 10 repeats, so that a settings file's "Reply" of millions cannot hold a silent register's command for days.
   static constexpr int max_retry_count = 10;
   void set_retry_count(int n) { reply_attempts_ = std::clamp(n, 0, max_retry_count); }
+  static constexpr int max_broken_repeats = 2;
+  // Where the repeats are counted; none when null.
+  void set_retry_counter(retry_counter* retries) { retries_ = retries; }
   // Switches the exchange log on with the file name (cut to 299 characters),
   // or off when disabled or the name is empty.
   void set_log_file(bool enabled, const std::string& path);
@@ -52,6 +60,8 @@ class driver {
 
  private:
   void build_record();
+  // The reason to run the last exchange again, or null; counts the repeat kinds.
+  const char* repeat_reason(int& shape_repeats, int& broken_repeats) const;
   const RetData& run_operation(std::uint8_t command, const std::string& data, int& status);
 
   link_layer link_;
@@ -59,6 +69,7 @@ class driver {
   timeouts timeouts_;
   int reply_attempts_ = 4;
   RetData record_;
+  retry_counter* retries_ = nullptr;
 };
 
 }  // namespace ejscope::kelvora

@@ -47,4 +47,8 @@ std::string reply_entry_text(std::uint8_t reply_sequence, std::int32_t syn_count
   return text;
 }
 
+std::string retry_entry_text(std::uint8_t seq_byte, int repeat) {
+  return request_entry_text(seq_byte) + " RETRY " + std::to_string(repeat);
+}
+
 }  // namespace ejscope::kelvora

@@ -34,5 +34,7 @@ class exchange_log {
 std::string request_entry_text(std::uint8_t seq_byte);
 std::string request_entry_line(std::uint8_t command, const std::string& data);
 std::string reply_entry_text(std::uint8_t reply_sequence, std::int32_t syn_count);
+// The first line's text of a repeat entry: the SEQ byte, "RETRY" and the repeat's number.
+std::string retry_entry_text(std::uint8_t seq_byte, int repeat);
 
 }  // namespace ejscope::kelvora

@@ -63,6 +63,11 @@ void link_layer::repeat_exchange() {
   exchange(last_command_, data);
 }
 
+void link_layer::log_retry(int repeat, const std::string& reason) {
+  if (!log_.enabled()) return;
+  log_.write_entry(clock_.local_now(), retry_entry_text(sequence_byte(counter_), repeat), reason);
+}
+
 // Once data is there every later turn ends at its first poll.
 void link_layer::first_wait() {
   for (int turn = 0; turn < wait_turns; ++turn) {

@@ -28,6 +28,8 @@ class link_layer {
   void exchange(std::uint8_t command, const std::string& data);
   // Runs the last exchange again with the same SEQ byte.
   void repeat_exchange();
+  // Writes the log entry of a repeat: its number and why it is made.
+  void log_retry(int repeat, const std::string& reason);
 
   void set_log_file(const std::string& name) { log_.set_file_name(name); }
   const exchange_log& log() const { return log_; }

@@ -9,6 +9,8 @@ register_session::register_session(gateway_link& link, wait_window& wait, messag
       kelvora_(link, messages, clk, t),
       printer_results_(datecs::PrinterResultsx(replies_, messages)) {
   replies_.kelvora_reply = &kelvora_.reply();
+  datecs_.set_retry_counter(&retries_);
+  kelvora_.set_retry_counter(&retries_);
 }
 
 const RetData& register_session::datecs_diagnostic_info() {

@@ -8,6 +8,7 @@
 #include "link/gateway_link.h"
 #include "register/identification.h"
 #include "link/platform.h"
+#include "link/retry_counter.h"
 #include "link/timeouts.h"
 #include "datecs/driver.h"
 #include "datecs/printer_results.h"
@@ -24,6 +25,8 @@ class register_session final : public register_commands {
   datecs::driver& datecs_driver() { return datecs_; }
   kelvora::driver& kelvora_driver() { return kelvora_; }
   last_reply& replies() { return replies_; }
+  // The resends of both drivers.
+  retry_counter& retries() { return retries_; }
   // PrinterResultsx over replies(), for every Datecs command.
   const datecs::result_handler& printer_results() const { return printer_results_; }
 
@@ -35,6 +38,7 @@ class register_session final : public register_commands {
 
  private:
   last_reply replies_;
+  retry_counter retries_;
   datecs::driver datecs_;
   kelvora::driver kelvora_;
   datecs::result_handler printer_results_;

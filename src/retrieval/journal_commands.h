@@ -7,6 +7,7 @@
 #include <string>
 
 #include "register/identification.h"
+#include "link/retry_counter.h"
 #include "protocol/reply_record.h"
 
 namespace ejscope {
@@ -28,6 +29,8 @@ class journal_commands {
                                         int last) = 0;
   // The Kelvora link layer found that the latest block answered another command.
   virtual bool kelvora_stale_reply() const = 0;
+  // Where the drivers count the exchanges they ask again; null when nobody counts.
+  virtual retry_counter* retries() { return nullptr; }
 };
 
 }  // namespace ejscope

@@ -1,5 +1,7 @@
 #include "retrieval/packet_assembly.h"
 
+#include <algorithm>
+
 #include "retrieval/packet.h"
 #include "retrieval/packet_exchange.h"
 
@@ -37,8 +39,13 @@ range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::in
   exchange_packet(link, limits, range_request(doc_kind, a, b), reply);
   for (;;) {
     const reply_packet p = parse_reply_packet(reply);
-    if (p.state == packet_state::empty || p.state == packet_state::foreign || p.state == packet_state::cut)
+    if (p.state == packet_state::empty) break;
+    if (p.state == packet_state::foreign || p.state == packet_state::cut) {
+      // The rest of the cut or foreign reply is read out, so the next exchange starts in step.
+      // Implementer's choice: the link must stay quiet for up to two seconds (a tail in flight on a live line comes within that).
+      discard_stale_bytes(link, std::min(limits.stream_ms, 2000), limits.packet_rest_ms);
       break;
+    }
 
     const bool usable = p.state == packet_state::good;
     const bool carries = !usable || !p.payload.empty();
@@ -63,6 +70,7 @@ range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::in
       // after "continues" means the register stopped inside it.
       if (doc.broken || !carries || doc.text.size() > sizes.document_bytes) {
         out.incomplete.push_back(doc.number);
+        if (doc.text.size() > sizes.document_bytes) out.too_large.push_back(doc.number);
       } else if (taken + doc.text.size() + 1 > sizes.text_bytes) {
         out.incomplete.push_back(doc.number);
         out.text_limit = true;
@@ -94,6 +102,8 @@ range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::in
   // request does not look whole.
   if (doc.begun) {
     out.incomplete.push_back(doc.number);
+    if (doc.packets >= max_packets_per_document || doc.text.size() > sizes.document_bytes)
+      out.too_large.push_back(doc.number);
   } else if (!ended_by_register && !out.text_limit && next_number <= b) {
     out.incomplete.push_back(static_cast<std::int32_t>(next_number));
   }

@@ -29,6 +29,11 @@ struct range_outcome {
   // The range stopped because its text would have passed sizes.text_bytes;
   // the document that did not fit is among the incomplete ones.
   bool text_limit = false;
+  // The incomplete documents dropped for their size or packet count: asking
+  // again would only bring the same.
+  std::vector<std::int32_t> too_large;
+  // Numbers of the documents whose range was asked again (exchange_range_recovering).
+  std::vector<std::int32_t> retried;
 };
 
 // Exchanges [a, b] and appends each whole document to xml_lines. A document
@@ -42,6 +47,7 @@ struct range_outcome {
 // counted with its line break) would pass sizes.text_bytes.
 // on_packet gets the document number of every reply packet, a number of the
 // range's kind (progress).
+// The tail of a cut or foreign reply is read out and dropped.
 // Connection failures are raised as link_error.
 range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::int32_t a, std::int32_t b,
                              int doc_kind, std::vector<std::string>& xml_lines,

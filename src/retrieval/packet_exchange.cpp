@@ -51,4 +51,17 @@ void exchange_packet(gateway_link& link, const timeouts& limits, std::string_vie
   }
 }
 
+void discard_stale_bytes(gateway_link& link, int quiet_ms, int limit_ms) {
+  if (!link.is_open()) return;
+  using steady = std::chrono::steady_clock;
+  const auto deadline = steady::now() + std::chrono::milliseconds(limit_ms);
+  std::string dropped;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
+    if (left <= 0 || !link.wait_readable(static_cast<int>(std::min<long long>(left, quiet_ms)))) return;
+    dropped.clear();
+    if (read_piece(link, dropped, max_reply_packet) == 0) return;  // the peer closed
+  }
+}
+
 }  // namespace ejscope

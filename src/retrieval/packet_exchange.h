@@ -20,4 +20,10 @@ namespace ejscope {
 void exchange_packet(gateway_link& link, const timeouts& limits, std::string_view request,
                      std::string& reply);
 
+// Reads and drops the bytes the link holds until it has been quiet for
+// quiet_ms (0: only what has already arrived), for at most limit_ms in all,
+// so that the tail of a cut packet or a late reply is not read as the start
+// of the next reply. Connection failures are raised as link_error.
+void discard_stale_bytes(gateway_link& link, int quiet_ms, int limit_ms);
+
 }  // namespace ejscope

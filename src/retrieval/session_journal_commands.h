@@ -19,6 +19,7 @@ class session_journal_commands final : public journal_commands {
                                          const std::string& end_time) override;
   const RetData* print_interval(protocol p, const std::string& password, int first, int last) override;
   bool kelvora_stale_reply() const override { return session_.kelvora_driver().stale_reply(); }
+  retry_counter* retries() override { return &session_.retries(); }
 
  private:
   const RetData* datecs_result() const;

@@ -71,6 +71,8 @@ class slot_map {
     entries_.erase(it);
     return 1;
   }
+  // Erases every entry whose key is `key` or greater.
+  void erase_from(key_type key) { entries_.erase(lower_bound(key), entries_.end()); }
   void clear() { entries_.clear(); }
 
   std::size_t size() const { return entries_.size(); }

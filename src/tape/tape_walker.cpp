@@ -103,10 +103,14 @@ void release_subtree(pugi::xml_node top) {
 void control::read_tape_releasing(rq& store, pugi::xml_node root) {
   walk_attributes(store, root);
   while (pugi::xml_node child = root.first_child()) {
-    visit(store, child);
-    walk_children(store, child);
+    walk_subtree(store, child);
     release_subtree(child);
   }
+}
+
+void control::walk_subtree(rq& store, pugi::xml_node element) {
+  visit(store, element);
+  walk_children(store, element);
 }
 
 void control::walk_children(rq& store, pugi::xml_node parent) {

@@ -4,7 +4,9 @@
 //
 // One request: `current` := 0, load the XML text, `read_tape` with the
 // document element, then (request by numbers only) `sort_documents`.
-// `walk_tape` does the first three steps on a text.
+// `walk_tape` does the first three steps on a text: it parses each child
+// element of the envelope on its own and walks it before the next, so the
+// memory of a walk is that of one document, not of the whole text's DOM.
 //
 // The walk visits the tree in document order without recursion (it follows
 // the parent links of the DOM), so nesting depth is bounded only by memory.
@@ -58,6 +60,8 @@ class control {
   // removed from the DOM once it and its descendants are walked, so that the
   // DOM's memory goes back while the model grows.
   void read_tape_releasing(rq& store, pugi::xml_node root);
+  // `element` and all its descendants, in document order.
+  void walk_subtree(rq& store, pugi::xml_node element);
   // Every child of `parent` and all their descendants, in document order.
   void walk_children(rq& store, pugi::xml_node parent);
   // The attributes of `element` for the element `current`; names missing from
@@ -82,15 +86,21 @@ class control {
 // `doc_index` and the `MAC` records stay as they are.
 void sort_documents(rq& store);
 
-// The largest tape text the walk loads. The DOM of a text takes up to about
-// sixteen times its size (one node per "<a/>", one attribute per ' a=""'),
-// so this bounds the memory of a walk to about 1 GiB in the worst case and
-// keeps a whole register journal of typical documents (about 0.5 KiB each).
-constexpr std::size_t max_tape_bytes = std::size_t{64} << 20;
+// The largest tape text the walk takes: 2 GiB, about four years of a busy
+// register. The walk holds one document's DOM at a time beside the text.
+constexpr std::size_t max_tape_bytes = std::size_t{2} << 30;
+// The largest child element of the envelope (a document) the walk parses,
+// and the largest text it parses whole to name the fault of a text that is
+// not well-formed. A DOM takes up to about sixteen times its text (a node per
+// "<a/>", an attribute per ' a=""'): this bounds it to about 1 GiB.
+constexpr std::size_t max_element_bytes = std::size_t{64} << 20;
 
 // Sets `current` to 0, loads the XML text (windows-1251 bytes, kept as they
 // are) and walks its document element into the store. Throws walk_error,
-// also for a text longer than max_tape_bytes.
+// also for a text longer than max_tape_bytes. A text that is not well-formed
+// (or holds more than one top-level element) changes nothing in the store,
+// wherever its fault lies; a value that cannot be read ends the walk with
+// what was filed before it kept.
 void walk_tape(control& walk, rq& store, std::string_view xml_text);
 // The same for the assembled tape lines, joined by line breaks.
 void walk_tape(control& walk, rq& store, const std::vector<std::string>& xml_lines);

@@ -1,5 +1,10 @@
 #include "tape/tape_walker.h"
 
+#include <map>
+#include <optional>
+
+#include "tape/tape_outline.h"
+
 namespace ejscope {
 
 void walk_tape(control& walk, rq& store, const pugi::xml_document& document) {
@@ -8,6 +13,14 @@ void walk_tape(control& walk, rq& store, const pugi::xml_document& document) {
 }
 
 namespace {
+
+constexpr unsigned parse_options = pugi::parse_default;
+
+std::string rejected(const std::string& reason) { return "XML text rejected: " + reason; }
+
+std::string parse_fault(const pugi::xml_parse_result& parsed, std::size_t offset) {
+  return rejected(std::string(parsed.description()) + " at byte " + std::to_string(offset));
+}
 
 // A well-formed text has exactly one element at its top; the parser alone
 // would take the first element and drop the documents of any later one.
@@ -19,34 +32,187 @@ bool single_top_element(const pugi::xml_document& document) {
 }
 
 walk_error tape_too_large(const rq& store, std::size_t size) {
-  return walk_error(store.doc_index, "XML text rejected: " + std::to_string(size) + " bytes, more than the " +
-                                         std::to_string(max_tape_bytes) + " a tape may hold");
+  return walk_error(store.doc_index, rejected(std::to_string(size) + " bytes, more than the " +
+                                              std::to_string(max_tape_bytes) + " a tape may hold"));
 }
 
-// Loads the text with `load` (a copy, or in place in a text the walk owns)
-// and walks it, releasing the DOM as it goes.
-template <class Load>
-void load_and_walk(control& walk, rq& store, Load&& load) {
+// The whole text in one DOM, walked and released as it goes. It gives the
+// parser's own verdict on a text the document-by-document walk found at
+// fault, so that such a text fails exactly as a whole.
+void walk_whole(control& walk, rq& store, std::string_view text) {
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = load(document);
-  if (!parsed)
-    throw walk_error(store.doc_index, std::string("XML text rejected: ") + parsed.description() +
-                                          " at byte " + std::to_string(parsed.offset));
-  if (!single_top_element(document))
-    throw walk_error(store.doc_index, "XML text rejected: more than one top-level element");
+  // The tape is windows-1251; read as UTF-8 its bytes pass through unchanged,
+  // and the envelope's encoding declaration is not consulted.
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), parse_options, pugi::encoding_utf8);
+  if (!parsed) throw walk_error(store.doc_index, parse_fault(parsed, parsed.offset));
+  if (!single_top_element(document)) throw walk_error(store.doc_index, rejected("more than one top-level element"));
   walk.clear();
   walk.read_tape_releasing(store, document.document_element());
 }
 
+// One element's text parsed alone, in a copy of its bytes, into a document
+// that is used again for the next one: the tape's own bytes stay as they are.
+class element_parser {
+ public:
+  pugi::xml_parse_result parse(std::string_view text) {
+    buffer_.assign(text);
+    return document_.load_buffer_inplace(buffer_.data(), buffer_.size(), parse_options, pugi::encoding_utf8);
+  }
+  const pugi::xml_document& document() const { return document_; }
+
+ private:
+  pugi::xml_document document_;
+  std::string buffer_;
+};
+
+// The text without the root's child elements: the prolog, the root's tags,
+// the text between the elements and what follows the root. Its parse checks
+// everything the elements' own parses do not.
+class skeleton {
+ public:
+  skeleton(std::string_view text, const tape_outline& outline) {
+    std::size_t from = 0;
+    for (const text_span& element : outline.elements) {
+      add(text, from, element.begin);
+      from = element.end;
+    }
+    add(text, from, text.size());
+  }
+  pugi::xml_parse_result parse(pugi::xml_document& document) {
+    return document.load_buffer_inplace(bytes_.data(), bytes_.size(), parse_options, pugi::encoding_utf8);
+  }
+  // The offset in the tape of an offset in the skeleton.
+  std::size_t tape_offset(std::size_t offset) const {
+    std::size_t k = 0;
+    while (k + 1 < pieces_.size() && pieces_[k + 1].first <= offset) ++k;
+    return pieces_.empty() ? offset : pieces_[k].second + (offset - pieces_[k].first);
+  }
+
+ private:
+  void add(std::string_view text, std::size_t begin, std::size_t end) {
+    pieces_.emplace_back(bytes_.size(), begin);
+    bytes_.append(text.substr(begin, end - begin));
+  }
+  std::string bytes_;
+  std::vector<std::pair<std::size_t, std::size_t>> pieces_;  // (skeleton offset, tape offset)
+};
+
+// What the walk may change in the store, kept so that a text found at fault
+// after some of its documents were walked leaves the store as it was.
+class store_mark {
+ public:
+  store_mark(const control& walk, const rq& store)
+      : current_(walk.current),
+        doc_index_(store.doc_index),
+        V_(store.V),
+        numbers_{store.check_no_min, store.check_no_max, store.z_no_min, store.z_no_max} {
+    // Usually none or one: the document of a text whose `MAC` did not come.
+    later_documents_.insert(store.dats.lower_bound(doc_index_), store.dats.end());
+    for (auto it = store.macs.lower_bound(doc_index_ + 1); it != store.macs.end(); ++it) later_macs_.push_back(*it);
+  }
+  // The walk fills slots from doc_index on and the `MAC` records after it.
+  void restore(control& walk, rq& store) const {
+    walk.current = current_;
+    store.dats.erase(store.dats.lower_bound(doc_index_), store.dats.end());
+    store.dats.insert(later_documents_.begin(), later_documents_.end());
+    store.macs.erase_from(doc_index_ + 1);
+    for (const auto& [key, record] : later_macs_) store.macs[key] = record;
+    store.doc_index = doc_index_;
+    store.V = V_;
+    store.check_no_min = numbers_[0];
+    store.check_no_max = numbers_[1];
+    store.z_no_min = numbers_[2];
+    store.z_no_max = numbers_[3];
+  }
+
+ private:
+  int current_;
+  int doc_index_;
+  float V_;
+  int numbers_[4];
+  std::map<std::int32_t, dat> later_documents_;
+  std::vector<std::pair<std::int32_t, mac>> later_macs_;
+};
+
+// The document-by-document walk of a text the outline could follow.
+class split_walk {
+ public:
+  split_walk(control& walk, rq& store, std::string_view text, const tape_outline& outline)
+      : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store) {}
+
+  void run() {
+    skeleton frame(text_, outline_);
+    pugi::xml_document top;
+    const pugi::xml_parse_result parsed = frame.parse(top);
+    if (!parsed) return at_fault(first_element_fault(frame.tape_offset(parsed.offset)).value_or(
+                          parse_fault(parsed, frame.tape_offset(parsed.offset))));
+    if (!single_top_element(top))
+      return at_fault(first_element_fault(text_.size()).value_or(rejected("more than one top-level element")));
+    walk_.clear();
+    walk_.walk_attributes(store_, top.document_element());
+    for (std::size_t k = 0; k < outline_.elements.size(); ++k) {
+      if (std::optional<std::string> fault = element_fault(k)) {
+        mark_.restore(walk_, store_);
+        return at_fault(*fault);
+      }
+      try {
+        walk_.walk_subtree(store_, parser_.document().first_child());
+      } catch (const walk_error&) {
+        // A value that cannot be read ends the walk where it stands, unless
+        // the rest of the text is not well-formed: then none of it counts.
+        if (std::optional<std::string> fault = first_element_fault(text_.size(), k + 1)) {
+          mark_.restore(walk_, store_);
+          return at_fault(*fault);
+        }
+        throw;
+      }
+    }
+  }
+
+ private:
+  // Parses element k; the reason it is rejected, if it is.
+  std::optional<std::string> element_fault(std::size_t k) {
+    const text_span span = outline_.elements[k];
+    if (span.end - span.begin > max_element_bytes)
+      return rejected("a top-level element of " + std::to_string(span.end - span.begin) + " bytes at byte " +
+                      std::to_string(span.begin) + ", more than the " + std::to_string(max_element_bytes) +
+                      " one element may hold");
+    const pugi::xml_parse_result parsed = parser_.parse(text_.substr(span.begin, span.end - span.begin));
+    if (!parsed) return parse_fault(parsed, span.begin + parsed.offset);
+    return std::nullopt;
+  }
+  // The fault of the first element from `first` on that begins before `before`.
+  std::optional<std::string> first_element_fault(std::size_t before, std::size_t first = 0) {
+    for (std::size_t k = first; k < outline_.elements.size() && outline_.elements[k].begin < before; ++k)
+      if (std::optional<std::string> fault = element_fault(k)) return fault;
+    return std::nullopt;
+  }
+  // A text small enough for one DOM is parsed whole, which fails it with the
+  // parser's own message (or walks it, should the parser take it after all);
+  // a larger one fails with the fault found.
+  void at_fault(const std::string& fault) {
+    if (text_.size() <= max_element_bytes) return walk_whole(walk_, store_, text_);
+    throw walk_error(store_.doc_index, fault);
+  }
+
+  control& walk_;
+  rq& store_;
+  std::string_view text_;
+  const tape_outline& outline_;
+  store_mark mark_;
+  element_parser parser_;
+};
+
 }  // namespace
 
 void walk_tape(control& walk, rq& store, std::string_view xml_text) {
-  // The tape is windows-1251; read as UTF-8 its bytes pass through unchanged,
-  // and the envelope's encoding declaration is not consulted.
   if (xml_text.size() > max_tape_bytes) throw tape_too_large(store, xml_text.size());
-  load_and_walk(walk, store, [&](pugi::xml_document& document) {
-    return document.load_buffer(xml_text.data(), xml_text.size(), pugi::parse_default, pugi::encoding_utf8);
-  });
+  const tape_outline outline = outline_tape(xml_text);
+  if (outline.readable) return split_walk(walk, store, xml_text, outline).run();
+  if (xml_text.size() <= max_element_bytes) return walk_whole(walk, store, xml_text);
+  throw walk_error(store.doc_index,
+                   rejected("markup the walk cannot follow at byte " + std::to_string(outline.fault_at)));
 }
 
 void walk_tape(control& walk, rq& store, const std::vector<std::string>& xml_lines) {
@@ -59,10 +225,7 @@ void walk_tape(control& walk, rq& store, const std::vector<std::string>& xml_lin
     text += line;
     text += '\n';
   }
-  // The joined text is the walk's own: the DOM is built in it, not in a copy.
-  load_and_walk(walk, store, [&](pugi::xml_document& document) {
-    return document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  });
+  walk_tape(walk, store, text);
 }
 
 }  // namespace ejscope

@@ -1,6 +1,7 @@
 #include "window/journal_window.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <stdexcept>
 
@@ -8,10 +9,11 @@
 #include "tape/value_conversion.h"
 #include "render/render_pass.h"
 #include "retrieval/fragment_fetch.h"
-#include "retrieval/packet_assembly.h"
+#include "retrieval/packet_retry.h"
 #include "retrieval/period.h"
 #include "retrieval/progress.h"
 #include "window/journal_window_texts.h"
+#include "retrieval/store_snapshot.h"
 
 namespace ejscope {
 
@@ -60,10 +62,7 @@ void journal_window::choose_document_type() {
 void journal_window::empty_model() {
   store_.clear();
   walk_.clear();
-  fetched_z_.clear();
-  fetched_docs_.clear();
-  fetched_ranges_.clear();
-  fetched_z_ranges_.clear();
+  caches_.clear();
   z_doc_map_.clear();
   reset_pending();
 }
@@ -238,26 +237,26 @@ bool journal_window::print_range() {
 // ---- after the assembly ------------------------------------------------------
 
 void journal_window::walk_xml(bool sort) {
-  walk_tape(walk_, store_, xml_lines_);
+  // A walk that fails leaves the model as it was before this request, so
+  // that asking again does not add the documents walked so far twice.
+  const store_snapshot before(store_);
+  try {
+    walk_tape(walk_, store_, xml_lines_);
+  } catch (...) {
+    before.restore(store_);
+    throw;
+  }
   if (sort) sort_documents(store_);
 }
 
 void journal_window::commit_pending(bool record_ranges) {
-  if (pending_cache_ != nullptr)
-    for (int n : pending_numbers_) pending_cache_->set(n, 1);
-  if (record_ranges && record_range_ && pending_interval_ != nullptr)
-    for (const number_range& r : pending_ranges_) pending_interval_->join(r.lo, r.hi);
-  pending_cache_ = nullptr;
-  pending_numbers_.clear();
-  pending_interval_ = nullptr;
-  pending_ranges_.clear();
+  caches_.commit(record_ranges && record_range_);
+  if (archive_ != nullptr) archive_->commit(xml_lines_, env_.header());
 }
 
 void journal_window::reset_pending() {
-  pending_cache_ = nullptr;
-  pending_numbers_.clear();
-  pending_interval_ = nullptr;
-  pending_ranges_.clear();
+  caches_.reset_pending();
+  if (archive_ != nullptr) archive_->reset_pending();
 }
 
 void journal_window::render_display() {
@@ -266,7 +265,7 @@ void journal_window::render_display() {
   settings.document_type = view_.document_type();
   settings.header = env_.header();
   settings.colvo_flag = env_.colvo_flag();
-  render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, fetched_z_,
+  render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, caches_.numbers(0),
                    display_);
   if (!incomplete_.empty()) {
     display_.push_back(request_texts::incomplete_documents() + joined_numbers(incomplete_));
@@ -290,6 +289,7 @@ void journal_window::assemble(int first, int last, int doc_kind) {
 void journal_window::start_xml_lines() {
   reset_pending();
   incomplete_.clear();
+  retried_.clear();
   text_limit_reached_ = false;
   xml_lines_.clear();
   xml_lines_.emplace_back(xml_declaration);
@@ -317,6 +317,11 @@ void journal_window::finish_xml_lines() {
   }
 }
 
+int journal_window::retry_total() const {
+  const retry_counter* retries = env_.commands != nullptr ? env_.commands->retries() : nullptr;
+  return retries != nullptr ? retries->total() : 0;
+}
+
 void journal_window::show_progress(std::int64_t number, std::int64_t first, std::int64_t last) {
   if (!view_.attention_active()) return;
   view_.set_progress(progress_text(progress_percent(number, first, last), number));
@@ -324,16 +329,27 @@ void journal_window::show_progress(std::int64_t number, std::int64_t first, std:
 
 void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
   start_xml_lines();
-  sootv& cache = doc_kind == 0 ? fetched_z_ : fetched_docs_;
+  const sootv& cache = caches_.numbers(doc_kind);
   const protocol p = env_.current_protocol();
   const std::string password = view_.password_text();
   // 64-bit counter: a last number of INT32_MAX must not wrap.
   for (std::int64_t n = first; n <= last; ++n) {
     const int i = static_cast<int>(n);
     if (cache.contains(i)) continue;
+    if (std::optional<std::string> held = archive_ != nullptr ? archive_->held_text(doc_kind, i) : std::nullopt) {
+      if (!add_xml_line(std::move(*held))) {
+        incomplete_.push_back(i);
+        break;
+      }
+      caches_.pend_number(doc_kind, i);
+      continue;
+    }
     view_.process_events();
+    const int retries_before = retry_total();
     fetched_document doc = fetch_document(*env_.commands, p, i, doc_kind, password, env_.sizes.document_bytes);
-    if (!doc.incomplete && !doc.text.empty() && !add_xml_line(std::move(doc.text))) {
+    if (retry_total() != retries_before) retried_.push_back(i);
+    const bool whole_text = !doc.incomplete && !doc.text.empty();
+    if (whole_text && !add_xml_line(std::move(doc.text))) {
       // No room left in the request's text: the rest of the range is not asked.
       incomplete_.push_back(i);
       break;
@@ -342,16 +358,16 @@ void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
     if (doc.incomplete) {
       incomplete_.push_back(i);
     } else if (doc.fetched) {
-      pending_numbers_.push_back(i);
+      caches_.pend_number(doc_kind, i);
     }
+    if (whole_text && archive_ != nullptr) archive_->pend_line(xml_lines_.size() - 1);
   }
-  pending_cache_ = &cache;
   finish_xml_lines();
 }
 
 void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
   start_xml_lines();
-  interval& ranges = doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_;
+  const interval& ranges = caches_.ranges(doc_kind);
   range_covered_ = ranges.covers(first, last);
   covered_now_ = range_covered_;
   if (range_covered_) {
@@ -359,24 +375,40 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
   } else {
     record_range_ = true;
     // Implementer's choice: only the parts of [first, last] no stored range holds are asked, one exchange each, so no number comes twice.
+    std::vector<fetch_piece> pieces;
     for (const number_range& part : ranges.uncovered(first, last)) {
+      if (archive_ == nullptr) {
+        pieces.push_back({part, false});
+        continue;
+      }
+      for (const fetch_piece& piece : archive_->pieces(doc_kind, part)) pieces.push_back(piece);
+    }
+    for (const auto& [part, held] : pieces) {
+      if (held) {
+        if (!add_held_range(part, doc_kind)) break;
+        continue;
+      }
       const std::size_t before = xml_lines_.size();
       const text_limits room{env_.sizes.document_bytes,
                              env_.sizes.text_bytes > xml_bytes_ ? env_.sizes.text_bytes - xml_bytes_ : 0};
-      const range_outcome out = exchange_range(
+      const range_outcome out = exchange_range_recovering(
           *env_.link, env_.limits, part.lo, part.hi, doc_kind, xml_lines_,
           [&](std::int32_t document) {
             show_progress(document, part.lo, part.hi);
             view_.process_events();
           },
-          room);
-      for (std::size_t i = before; i < xml_lines_.size(); ++i) xml_bytes_ += xml_lines_[i].size() + 1;
+          room, env_.commands != nullptr ? env_.commands->retries() : nullptr);
+      retried_.insert(retried_.end(), out.retried.begin(), out.retried.end());
+      for (std::size_t i = before; i < xml_lines_.size(); ++i) {
+        xml_bytes_ += xml_lines_[i].size() + 1;
+        if (archive_ != nullptr) archive_->pend_line(i);
+      }
       if (out.whole) {
-        pending_ranges_.push_back(part);
+        caches_.pend_range(doc_kind, part);
       } else {
         // Only the documents that came whole are held: asking again fetches the rest.
         for (std::int32_t n : out.complete)
-          if (n >= part.lo && n <= part.hi) pending_ranges_.push_back({n, n});
+          if (n >= part.lo && n <= part.hi) caches_.pend_range(doc_kind, {n, n});
       }
       incomplete_.insert(incomplete_.end(), out.incomplete.begin(), out.incomplete.end());
       if (out.text_limit) {
@@ -384,9 +416,22 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
         break;
       }
     }
-    pending_interval_ = &ranges;
   }
   finish_xml_lines();
+}
+
+bool journal_window::add_held_range(const number_range& part, int doc_kind) {
+  for (std::int64_t n = part.lo; n <= part.hi; ++n) {
+    std::optional<std::string> held = archive_->held_text(doc_kind, static_cast<std::int32_t>(n));
+    if (!held || !add_xml_line(std::move(*held))) {
+      // Not all of it is in the text: the numbers before n are held whole, the rest is not asked.
+      if (n > part.lo) caches_.pend_range(doc_kind, {part.lo, static_cast<std::int32_t>(n - 1)});
+      incomplete_.push_back(static_cast<std::int32_t>(n));
+      return false;
+    }
+  }
+  caches_.pend_range(doc_kind, part);
+  return true;
 }
 
 }  // namespace ejscope

@@ -20,6 +20,8 @@
 #include "tape/tape_walker.h"
 #include "tape/documents.h"
 #include "render/document_header.h"
+#include "retrieval/fetch_archive.h"
+#include "retrieval/fetch_caches.h"
 #include "retrieval/number_ranges.h"
 #include "retrieval/journal_commands.h"
 #include "retrieval/period.h"
@@ -115,6 +117,10 @@ class journal_window {
   // How much text one request may gather (env.sizes until set).
   void set_text_limits(const text_limits& sizes) { env_.sizes = sizes; }
 
+  // The archive the requests consult and store into (none until set; the
+  // object must outlive the requests).
+  void set_archive(fetch_archive* archive) { archive_ = archive; }
+
   // Where temp.xml is written ("temp.xml" in the current directory).
   void set_temp_xml_path(std::filesystem::path path) { temp_xml_path_ = std::move(path); }
 
@@ -122,16 +128,18 @@ class journal_window {
   const control& walk_state() const { return walk_; }
   const std::vector<std::string>& display() const { return display_; }
   const std::vector<std::string>& xml_lines() const { return xml_lines_; }
-  const sootv& fetched_z() const { return fetched_z_; }
-  const sootv& fetched_docs() const { return fetched_docs_; }
+  const sootv& fetched_z() const { return caches_.numbers(0); }
+  const sootv& fetched_docs() const { return caches_.numbers(1); }
   // The ranges assembled in packet mode, per number kind: receipt numbers
   // (doc_kind 1) and Z-report numbers (doc_kind 0) are different numbers.
-  const interval& fetched_ranges(int doc_kind = 1) const { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
+  const interval& fetched_ranges(int doc_kind = 1) const { return caches_.ranges(doc_kind); }
   const sootv& z_doc_map() const { return z_doc_map_; }
   bool range_covered() const { return range_covered_; }
   bool record_range() const { return record_range_; }
   // The numbers of the last assembly's documents that did not arrive whole.
   const std::vector<int>& incomplete() const { return incomplete_; }
+  // The numbers of the last assembly's documents that needed a retry.
+  const std::vector<int>& retried() const { return retried_; }
   // The last assembly stopped asking because its text reached env.sizes.text_bytes.
   bool text_limit_reached() const { return text_limit_reached_; }
   request_outcome outcome() const { return outcome_; }
@@ -144,9 +152,12 @@ class journal_window {
   void end_request();
   void fail_request();
   void assemble(int first, int last, int doc_kind);
+  // Adds the archived texts of a run the archive holds; false when the text limit stopped it.
+  bool add_held_range(const number_range& part, int doc_kind);
   void walk_xml(bool sort);
   void commit_pending(bool record_ranges);
   void render_display();
+  int retry_total() const;
   void show_progress(std::int64_t number, std::int64_t first, std::int64_t last);
   void start_xml_lines();
   void finish_xml_lines();
@@ -170,24 +181,18 @@ class journal_window {
   control walk_;
   std::vector<std::string> display_;
   std::vector<std::string> xml_lines_;
-  sootv fetched_z_;
-  sootv fetched_docs_;
-  interval fetched_ranges_;
-  interval fetched_z_ranges_;
+  fetch_caches caches_;
+  fetch_archive* archive_ = nullptr;
   sootv z_doc_map_;
   bool range_covered_ = false;
   bool record_range_ = false;
   int request_first_ = 0;
   int request_last_ = 0;
 
-  // What the last assembly fetched, marked in the caches once its walk succeeded.
-  sootv* pending_cache_ = nullptr;
-  std::vector<int> pending_numbers_;
-  interval* pending_interval_ = nullptr;
-  std::vector<number_range> pending_ranges_;
   bool covered_now_ = false;
   request_outcome outcome_ = request_outcome::none;  // this request's packet assembly found its range held
   std::vector<int> incomplete_;
+  std::vector<int> retried_;
   std::size_t xml_bytes_ = 0;  // the lines of xml_lines_ with their breaks, and the closing line's
   bool text_limit_reached_ = false;
 };

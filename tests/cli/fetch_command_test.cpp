@@ -15,6 +15,7 @@
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
 #include "render/render_pass.h"
+#include "render/tape_rendering.h"
 #include "text/cp1251.h"
 
 namespace ejscope {
@@ -36,6 +37,7 @@ std::string read_file(const std::filesystem::path& p) {
 
 std::filesystem::path scratch(const std::string& name) {
   auto dir = std::filesystem::path(::testing::TempDir()) / ("fetch_cli_" + name);
+  std::filesystem::remove_all(dir);  // a fetch leaves its archive here; each test starts without one
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -58,16 +60,11 @@ std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
 // What the window would save for the tape rendered over [first, last].
 std::string offline_file(const std::string& tape, int type, int first, int last,
                          const std::vector<std::string>& header, int header_last, const std::filesystem::path& dir) {
-  rq store;
-  control walk;
-  walk_tape(walk, store, tape);
-  sort_documents(store);
   render_settings settings;
   settings.document_type = type;
   settings.header = register_header{header, header_last};
-  sootv z, f;
   std::vector<std::string> lines;
-  render_documents(store, settings, std::to_string(first), std::to_string(last), z, f, lines);
+  render_tape(tape, settings, std::to_string(first), std::to_string(last), lines);
   save_display(lines, (dir / "offline.txt").string());
   return read_file(dir / "offline.txt");
 }
@@ -141,8 +138,8 @@ TEST(FetchCommand, IncompleteDocumentsAreNamedOnStandardError) {
   sim_harness sim;
   sim::fault_rule bad;
   bad.kind = sim::fault_kind::bad_crc;
-  bad.command = 0x21;
-  bad.skip = 2;
+  bad.skip = 3;
+  bad.times = -1;  // every packet from document 4 on: the re-asks cannot mend it
   sim.fault(bad);
   const auto dir = scratch("incomplete");
   const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");

@@ -10,6 +10,7 @@
 #include "tape/tape_walker.h"
 #include "tape/documents.h"
 #include "render/render_pass.h"
+#include "render/tape_rendering.h"
 #include "sim/journal.h"
 
 namespace ejscope::testing {
@@ -24,18 +25,12 @@ std::vector<std::string> offline_render(const sim::journal& tape, int kind, int 
   std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<RQ V=\"1\">\n";
   for (const sim::journal_document* d : tape.range(kind, first, last)) xml += d->text + "\n";
   xml += "</RQ>\n";
-  auto store = std::make_unique<rq>();
-  ejscope::control walk;
-  walk_tape(walk, *store, xml);
-  sort_documents(*store);
   render_settings settings;
   settings.document_type = type;
   settings.header = header;
   settings.colvo_flag = colvo;
-  sootv z_doc_map, fetched_z;
   std::vector<std::string> lines;
-  render_documents(*store, settings, std::to_string(first), std::to_string(last), z_doc_map, fetched_z,
-                   lines);
+  render_tape(xml, settings, std::to_string(first), std::to_string(last), lines);
   return lines;
 }
 

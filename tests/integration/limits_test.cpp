@@ -66,12 +66,16 @@ TEST_P(SlowRegister, OneBytePerSecondEndsTheRequestAndTheNextGetsAll) {
   const auto& r = session.request();
   EXPECT_EQ(r.outcome(), request_outcome::done);
   // Each document came whole (slowly) or is named; nothing held before is
-  // lost. A packet arrives in one wait or is cut, and the range ends there.
+  // lost.
   for (int n : r.incomplete()) {
     EXPECT_TRUE(n == 3 || n == 4) << n;
   }
+  // A packet arrives in one wait or is cut; the cut packet's tail is read
+  // out and its document asked again, which now comes at full speed.
   if (m.packet) {
-    EXPECT_EQ(r.incomplete(), std::vector<int>{3});
+    EXPECT_TRUE(r.incomplete().empty());
+    EXPECT_EQ(r.retried(), std::vector<int>{3});
+    EXPECT_EQ(r.model().doc_index, 4);
   }
   EXPECT_GE(r.model().doc_index, 2);
   EXPECT_LE(r.model().doc_index + static_cast<int>(r.incomplete().size()), 4);

@@ -180,11 +180,14 @@ TEST_P(RetrievalRoad, SplitRepliesAreJoined) {
 }
 
 TEST_P(RetrievalRoad, BrokenDocumentIsReportedAndFetchedAgain) {
-  // Fragment mode: one reply frame with a wrong checksum; packet mode: one packet with a wrong CRC.
+  // Fragment mode: one reply frame with a wrong checksum, and so are both of
+  // its resends; packet mode: one packet with a wrong CRC, and so is the first
+  // packet of both ranges that ask again from its document.
   if (GetParam().packet) {
     sim.fault(rule(sim::fault_kind::bad_crc, 0x21, 4));
+    sim.fault(rule(sim::fault_kind::bad_crc, 0x10, 1, 2));
   } else {
-    sim.fault(rule(sim::fault_kind::bad_checksum, 0xA7, 5));
+    sim.fault(rule(sim::fault_kind::bad_checksum, 0xA7, 5, 3));
   }
   session.by_numbers(1, 6, 1);
   ASSERT_EQ(session.request().incomplete().size(), 1u);
@@ -204,7 +207,7 @@ TEST_P(RetrievalRoad, BrokenDocumentIsReportedAndFetchedAgain) {
 TEST_P(RetrievalRoad, RegisterStoppingInsideADocumentEndsTheRequestSoundly) {
   session.by_numbers(1, 3, 1);
   if (GetParam().packet) {
-    sim.fault(rule(sim::fault_kind::stream_stops, 0x10));
+    sim.fault(rule(sim::fault_kind::stream_stops, 0x10, 0, 3));  // the range and both that ask again
   } else if (GetParam().protocol == sim::register_protocol::datecs) {
     sim.fault(rule(sim::fault_kind::silence, 0xA7, 1));
   } else {
@@ -220,7 +223,7 @@ TEST_P(RetrievalRoad, RegisterStoppingInsideADocumentEndsTheRequestSoundly) {
 
 TEST_P(RetrievalRoad, ByDatesRegisterErrorIsShown) {
   if (GetParam().protocol == sim::register_protocol::datecs) {
-    sim.fault(rule(sim::fault_kind::nak, 0xEE));
+    sim.fault(rule(sim::fault_kind::nak, 0xEE, 0, 4));  // the frame and its three resends
   } else {
     sim.fault(rule(sim::fault_kind::kelvora_error, 0xEE));  // "0CD0"
   }

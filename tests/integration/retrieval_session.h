@@ -13,6 +13,7 @@
 #include "integration/sim_harness.h"
 #include "tape/tape_walker.h"
 #include "render/render_pass.h"
+#include "render/tape_rendering.h"
 #include "window/connection_environment.h"
 #include "window/journal_window.h"
 #include "retrieval/session_journal_commands.h"
@@ -65,17 +66,12 @@ class retrieval_session {
   // The offline rendering of a tape text over the typed range, with the
   // header lines this run's identification read.
   std::vector<std::string> offline(const std::string& tape, int type) const {
-    rq store;
-    control walk;
-    walk_tape(walk, store, tape);
-    sort_documents(store);
     render_settings settings;
     settings.document_type = type;
     const identification_state& id = core_.logic.identification();
     settings.header = register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
-    sootv z_doc_map, fetched_z;
     std::vector<std::string> lines;
-    render_documents(store, settings, view.first, view.last, z_doc_map, fetched_z, lines);
+    render_tape(tape, settings, view.first, view.last, lines);
     return lines;
   }
 

@@ -306,6 +306,53 @@ TEST(SimFaults, AlwaysMeansEveryMatchingReply) {
   EXPECT_TRUE(parse_reply(client.read_until(frame_ended), false).sound);
 }
 
+// A rule with a probability strikes some of its matching replies, the same
+// ones for the same seed, and never more than `times`.
+TEST(SimFaults, RuleAtRandomPerReply) {
+  const auto struck = [](std::uint64_t seed, int times) {
+    sim_harness h;
+    h.fault({.kind = fault_kind::nak, .times = times, .probability = 0.5, .seed = seed});
+    raw_client client(h.datecs_port());
+    ready(client);
+    std::string answers;
+    for (std::uint8_t seq = 0x21; seq < 0x41; ++seq) {
+      client.send(request(seq, 0x5A, "0"));
+      answers += client.read_until(frame_ended) == "\x15" ? 'N' : '.';
+    }
+    return answers;
+  };
+  const std::string first = struck(5, -1);
+  EXPECT_EQ(struck(5, -1), first);
+  EXPECT_NE(struck(6, -1), first);
+  const auto naks = std::count(first.begin(), first.end(), 'N');
+  EXPECT_GT(naks, 4);
+  EXPECT_LT(naks, 28);
+  const std::string limited = struck(5, 2);
+  EXPECT_EQ(std::count(limited.begin(), limited.end(), 'N'), 2);
+}
+
+// A frame sent again with its SEQ is answered as before, and the command is
+// not executed twice: a print stays one print.
+TEST(SimFaults, RepeatedSeqIsAnsweredWithoutExecutingAgain) {
+  sim_harness h;
+  raw_client client(h.datecs_port());
+  ready(client);
+  const std::string print = request(0x21, 0xEB, "3,4");
+  client.send(print);
+  const std::string first = client.read_until(frame_ended);
+  client.send(print);
+  EXPECT_EQ(client.read_until(frame_ended), first);
+  client.send(request(0x22, 0xEB, "3,4"));
+  client.read_until(frame_ended);
+  EXPECT_EQ(h.sim().printed().size(), 2u);
+  const auto requests = h.sim().requests();
+  ASSERT_EQ(requests.size(), 4u);  // the access request and three frames
+  EXPECT_FALSE(requests[1].repeat);
+  EXPECT_TRUE(requests[2].repeat);
+  EXPECT_EQ(requests[2].seq, requests[1].seq);
+  EXPECT_FALSE(requests[3].repeat);
+}
+
 // Runs a fixed exchange against a storm and returns the faults it drew.
 std::vector<fault_kind> storm_run(std::uint64_t seed) {
   sim_harness h;
@@ -366,6 +413,10 @@ TEST(SimFaultText, TextFormsOfRulesAndStorms) {
   parsed = sim::parse_fault("split,param=4,interval=7");
   EXPECT_EQ(parsed.rule->param, 4);
   EXPECT_EQ(parsed.rule->interval_ms, 7);
+  parsed = sim::parse_fault("bad_crc,times=-1,p=0.3,seed=7");
+  EXPECT_DOUBLE_EQ(parsed.rule->probability, 0.3);
+  EXPECT_EQ(parsed.rule->seed, 7u);
+  EXPECT_EQ(parsed.rule->times, -1);
   parsed = sim::parse_fault("random,seed=9,p=0.25,kinds=nak+bad_crc");
   ASSERT_TRUE(parsed.storm);
   EXPECT_FALSE(parsed.rule);
@@ -373,7 +424,7 @@ TEST(SimFaultText, TextFormsOfRulesAndStorms) {
   EXPECT_DOUBLE_EQ(parsed.storm->probability, 0.25);
   EXPECT_EQ(parsed.storm->kinds, (std::vector<fault_kind>{fault_kind::nak, fault_kind::bad_crc}));
   for (const char* bad : {"", "no_such_fault", "nak,cmd=1FF", "nak,cmd=zz", "nak,skip", "nak,colour=red",
-                          "random,p=2", "random,kinds=nak+bogus", "nak,proto=other", "nak,seed=1"}) {
+                          "random,p=2", "random,kinds=nak+bogus", "nak,proto=other", "nak,p=1.5", "nak,p=x"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(sim::parse_fault(bad), std::invalid_argument);
   }

@@ -83,7 +83,7 @@ TEST_F(DatecsDriver, GoodReplyFillsTheRecord) {
 
 TEST_F(DatecsDriver, SequenceByteOverAWrappingCounter) {
   for (int i = 0; i < 257; ++i) {
-    link.push_read("\x15");
+    link.push_read(reply_frame("", datecs_testing::clean_status, 0x4A, sequence_byte(static_cast<std::uint8_t>(i + 1))));
     run(0x4A, "");
   }
   struct Case {
@@ -128,9 +128,8 @@ TEST_F(DatecsDriver, SplitAndBusyRepliesAreRead) {
       {"cut then silence then rest", {next_frame().substr(0, 9), "", frame.substr(9)}, 0},
       {"one byte per segment", bytewise(next_frame()), 0},
       // SYN bytes inside the data are data to the parser: the frame is broken,
-      // and it is read to its end all the same.
-      {"syn inside the data", {next_frame().substr(0, 6), syn + syn, frame.substr(6)},
-       result_flag::checksum_mismatch},
+      // read to its end all the same, and asked again with the same SEQ.
+      {"syn inside the data", {next_frame().substr(0, 6), syn + syn, frame.substr(6), frame}, 0},
   };
   for (const auto& c : cases) {
     for (const auto& chunk : c.chunks) link.push_read(chunk);
@@ -233,12 +232,44 @@ TEST_F(DatecsDriver, ReadAfterAbortMayStillDeliverTheReply) {
   EXPECT_EQ(store.datecs_reply.fields[0], "7");
 }
 
-TEST_F(DatecsDriver, NakIsRefused) {
+TEST_F(DatecsDriver, NakIsRefusedAfterThreeResends) {
   link.push_read("\x16\x15");
+  for (int i = 0; i < link_layer::max_nak_resends; ++i) link.push_read("\x15");
   run(0xEB, "1,2");
   EXPECT_EQ(store.datecs_reply.flags, result_flag::refused);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0], text::utf8_to_cp1251("Ошибка приема команды"));
+  ASSERT_EQ(link.writes().size(), 4u);
+  for (const auto& w : link.writes()) EXPECT_EQ(w, link.writes()[0]);  // the same frame, the same SEQ
+}
+
+// A NAK or a broken frame is asked again with the same frame, and counted;
+// a print whose reply came broken is not sent again (the register took it).
+TEST_F(DatecsDriver, ResendsAfterANakOrABrokenFrame) {
+  retry_counter retries;
+  drv.set_retry_counter(&retries);
+  const std::string good = reply_frame("5", datecs_testing::clean_status, 0xA7, 0x21);
+  std::string short_len = good;
+  short_len[1] = static_cast<char>(short_len[1] - 1);
+  std::string bad_sum = reply_frame("5", datecs_testing::clean_status, 0xEB, 0x22);
+  bad_sum[bad_sum.size() - 2] = static_cast<char>(bad_sum[bad_sum.size() - 2] ^ 1);
+
+  link.push_read("\x15");
+  link.push_read(short_len);
+  link.push_read(good);
+  run(0xA7, "1,1,0");
+  EXPECT_EQ(store.datecs_reply.flags, 0u);
+  EXPECT_EQ(store.datecs_reply.fields[0], "5");
+  ASSERT_EQ(link.writes().size(), 3u);
+  EXPECT_EQ(link.writes()[1], link.writes()[0]);
+  EXPECT_EQ(link.writes()[2], link.writes()[0]);
+  EXPECT_EQ(retries.total(), 2);
+
+  link.push_read(bad_sum);
+  run(0xEB, "1,2");
+  EXPECT_EQ(store.datecs_reply.flags, result_flag::checksum_mismatch);
+  EXPECT_EQ(link.writes().size(), 4u);
+  EXPECT_EQ(retries.total(), 2);
 }
 
 TEST_F(DatecsDriver, StatusErrorsReachTheHandler) {

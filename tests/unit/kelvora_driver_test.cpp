@@ -245,10 +245,27 @@ TEST_F(KelvoraDriver, AFrameEndingWithoutTerminatorStopsReading) {
 
 TEST_F(KelvoraDriver, SynInsideTheFrameIsAProtocolError) {
   std::string f = reply(0x21, 0x80, "1;ABC;");
-  link.push_read(f.substr(0, 12) + "\x16" + f.substr(12));
+  const std::string broken = f.substr(0, 12) + "\x16" + f.substr(12);
+  for (int i = 0; i <= driver::max_broken_repeats; ++i) link.push_read(broken);
   const RetData& r = d.execute(0x80, "418257;");
-  EXPECT_EQ(link.writes().size(), 1u);  // the shape holds without the SYN byte
+  // The shape holds without the SYN byte; the broken frame is asked again twice.
+  ASSERT_EQ(link.writes().size(), 3u);
+  EXPECT_EQ(link.writes()[2], link.writes()[0]);
   EXPECT_EQ(r.flags, result_flag::checksum_mismatch);
+}
+
+TEST_F(KelvoraDriver, BrokenFrameIsAskedAgainWithTheSameSeqAndCounted) {
+  retry_counter retries;
+  d.set_retry_counter(&retries);
+  std::string f = reply(0x21, 0x80, "1;ABC;");
+  link.push_read(f.substr(0, 12) + "\x16" + f.substr(12));
+  link.push_read(f);
+  const RetData& r = d.execute(0x80, "418257;");
+  EXPECT_EQ(r.flags, 0u);
+  EXPECT_EQ(r.fields[1], "ABC");
+  ASSERT_EQ(link.writes().size(), 2u);
+  EXPECT_EQ(link.writes()[1], link.writes()[0]);
+  EXPECT_EQ(retries.total(), 1);
 }
 
 TEST_F(KelvoraDriver, CommandOperationsFormatTheirData) {
@@ -343,6 +360,51 @@ TEST_F(KelvoraDriver, ExchangeLogLines) {
   EXPECT_EQ(temp_folder::read(folder.path / "ejscope.log"),
             stamp + "21\r\n80418257;\r\n" + stamp + "21 SYN=2\r\n" + answer + "\r\n" +
                 stamp + "22\r\n23418257;3;\r\n" + stamp + "21 SYN=0\r\n\r\n");
+}
+
+TEST_F(KelvoraDriver, ExchangeLogRecordsEachRepeat) {
+  temp_folder folder;
+  d.set_log_file(true, "ejscope.log");
+  d.set_retry_count(1);
+  const std::string answer = reply(0x21, 0x80, "1;");
+  link.push_read("\x15");
+  link.push_read(answer);
+  d.execute(0x80, "418257;");
+  const std::string stamp = "; 5-03-2024  9:07:03  ";
+  EXPECT_EQ(temp_folder::read(folder.path / "ejscope.log"),
+            stamp + "21\r\n80418257;\r\n" + stamp + "0 SYN=0\r\n\x15\r\n" + stamp + "21 RETRY 1\r\nNAK\r\n" +
+                stamp + "21\r\n80418257;\r\n" + stamp + "21 SYN=0\r\n" + answer + "\r\n");
+}
+
+// A print is sent again only when nothing came or the register refused it:
+// a reply that came cut or broken means the register took the command.
+TEST_F(KelvoraDriver, PrintIsRepeatedOnlyWhenTheRegisterProvablyDidNotTakeIt) {
+  std::string broken = reply(0x21, 0xEB, "");
+  broken[broken.size() - 2] = static_cast<char>(broken[broken.size() - 2] ^ 1);
+  const struct {
+    const char* name;
+    std::string first;
+    std::size_t frames;
+  } cases[] = {
+      {"no byte", "", 2},
+      {"NAK", "\x15", 2},
+      {"cut frame", reply(0x21, 0xEB, "").substr(0, 7), 1},
+      {"broken checksum", broken, 1},
+  };
+  for (const auto& c : cases) {
+    fake_gateway_link l;
+    recording_clock k;
+    driver dd(l, messages, k, t);
+    dd.set_retry_count(1);
+    // Without a byte the repeat finds none either: this fake has no time between replies.
+    if (!c.first.empty()) {
+      l.push_read(c.first);
+      l.push_read(reply(0x21, 0xEB, ""));
+    }
+    int status = 0;
+    dd.print_interval("418257", 1, 2, status);
+    EXPECT_EQ(l.writes().size(), c.frames) << c.name;
+  }
 }
 
 TEST_F(KelvoraDriver, LogOffWritesNothingAndThePathStaysFixed) {

@@ -8,6 +8,7 @@
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
 #include "render/render_pass.h"
+#include "render/tape_rendering.h"
 #include "render_support.h"
 
 namespace ejscope {
@@ -49,19 +50,14 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
   ASSERT_FALSE(tape.empty());
   scratch_folder folder;
   for (const auto& c : cases) {
-    rq store;
-    control walk;
-    walk_tape(walk, store, tape);
-    sort_documents(store);
     render_settings settings;
     settings.document_type = c.type;
     settings.colvo_flag = c.colvo;
     for (const auto& header : c.headers) settings.header.lines.push_back(w(header));
     settings.header.last = c.headers.empty() ? 0 : static_cast<int>(c.headers.size()) - 1;
     settings.error_log_path = folder.file("error.log");
-    sootv z_doc_map, fetched_z;
     std::vector<std::string> display;
-    EXPECT_EQ(render_documents(store, settings, c.first, c.last, z_doc_map, fetched_z, display), 0) << c.golden;
+    EXPECT_EQ(render_tape(tape, settings, c.first, c.last, display), 0) << c.golden;
     save_display(display, folder.file(c.golden));
 
     const std::string expected = file_bytes(std::string(EJSCOPE_SOURCE_DIR) + "/tests/golden/" + c.golden);

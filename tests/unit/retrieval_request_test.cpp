@@ -242,6 +242,31 @@ TEST_F(RetrievalRequest, CachesAreMarkedOnlyAfterTheWalkSucceeded) {
   for (int n : {1, 2, 3}) EXPECT_TRUE(logic().fetched_docs().contains(n)) << n;
 }
 
+// A walk that fails takes back what it walked: the model is as before the
+// request, and asking again adds each document once.
+TEST_F(RetrievalRequest, FailedWalkLeavesTheModelAsItWas) {
+  ask(1, 3);
+  ASSERT_EQ(logic().model().doc_index, 3);
+  const auto held_before = logic().model().dats.size();
+  const int max_before = logic().model().check_no_max;
+  // Receipt 4 walks, receipt 5 breaks the walk with an unreadable number.
+  reg.add(1, 5, "<DAT DI=\"5\"><C T=\"0\"><E N=\"1\" NO=\"5\" NS=\"abc\"/></C></DAT><MAC DI=\"5\" NT=\"1\">AB</MAC>");
+  ask(4, 6);
+  EXPECT_EQ(view.lines.back(), request_texts::failure_try_other());
+  EXPECT_EQ(logic().model().doc_index, 3);
+  EXPECT_EQ(logic().model().dats.size(), held_before);
+  EXPECT_EQ(logic().model().check_no_max, max_before);
+  EXPECT_EQ(logic().model().macs.rbegin()->first, 3);
+
+  reg.add(1, 5, receipt_xml(5));
+  ask(4, 6);
+  EXPECT_EQ(logic().model().doc_index, 6);
+  std::vector<int> dis;
+  for (const auto& [slot, d] : logic().model().dats)
+    if (slot < logic().model().doc_index) dis.push_back(static_cast<int>(d.DI));
+  EXPECT_EQ(dis, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(RetrievalRequest, EmptyingTheModelEmptiesTheCaches) {
   ask(1, 3);
   logic().empty_model();

@@ -1,0 +1,20 @@
+#include "render/tape_rendering.h"
+
+#include <memory>
+
+#include "tape/tape_walker.h"
+#include "tape/number_map.h"
+
+namespace ejscope {
+
+int render_tape(std::string_view tape, const render_settings& settings, std::string_view first_text,
+                std::string_view last_text, std::vector<std::string>& display, bool sort) {
+  auto store = std::make_unique<rq>();
+  control walk;
+  walk_tape(walk, *store, tape);
+  if (sort) sort_documents(*store);
+  sootv z_doc_map, fetched_z;
+  return render_documents(*store, settings, first_text, last_text, z_doc_map, fetched_z, display);
+}
+
+}  // namespace ejscope

@@ -1,0 +1,43 @@
+#pragma once
+// The request window's four caches of what the model already holds, per
+// number kind (receipt numbers, kind 1; Z-report numbers, kind 0): the
+// numbers fetched in fragment mode and the ranges assembled in packet mode.
+// What an assembly fetched stays pending until the walk of its request
+// succeeds; only then is it marked, so a failed request marks nothing.
+#include <vector>
+
+#include "retrieval/number_ranges.h"
+#include "tape/number_map.h"
+
+namespace ejscope {
+
+class fetch_caches {
+ public:
+  sootv& numbers(int doc_kind) { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
+  const sootv& numbers(int doc_kind) const { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
+  interval& ranges(int doc_kind) { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
+  const interval& ranges(int doc_kind) const { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
+
+  // A number of that kind came whole: marked at the commit.
+  void pend_number(int doc_kind, int number);
+  // A range of that kind came whole: joined at the commit.
+  void pend_range(int doc_kind, const number_range& range);
+  // Marks what is pending (the ranges only when record_ranges) and forgets it.
+  void commit(bool record_ranges);
+  void reset_pending();
+  // Empties the caches and what is pending.
+  void clear();
+
+ private:
+  sootv fetched_z_;
+  sootv fetched_docs_;
+  interval fetched_ranges_;
+  interval fetched_z_ranges_;
+
+  sootv* pending_cache_ = nullptr;
+  std::vector<int> pending_numbers_;
+  interval* pending_interval_ = nullptr;
+  std::vector<number_range> pending_ranges_;
+};
+
+}  // namespace ejscope

@@ -1,0 +1,256 @@
+// ejscope fetch with the archive, against the in-process simulator: what is
+// asked of the register once the archive holds documents, what is stored,
+// conflicts, and bad archive files that the fetch goes on without.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "archive/tape_archive.h"
+#include "integration/sim_harness.h"
+#include "text/cp1251.h"
+
+namespace ejscope {
+namespace {
+
+using testing::sim_harness;
+
+struct run_result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::filesystem::path scratch(const std::string& name) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / ("archive_cli_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+run_result run(const std::filesystem::path& dir, const std::string& args) {
+  const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
+  const std::string command = "cd '" + dir.string() + "' && '" + EJSCOPE_CLI_PATH + "' " + args +
+                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
+}
+
+std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
+  return std::string("--host 127.0.0.1 --port ") + std::to_string(sim.port(p)) + " --protocol " +
+         (p == sim::register_protocol::datecs ? "datecs" : "kelvora") + " --id 3000123456 --timeout-scale 60";
+}
+
+sim::config fragment_config(std::string tape = sim::make_tape(30)) {
+  sim::config cfg = testing::sim_test_config(std::move(tape));
+  cfg.register_identity.set_firmware_date(2015, 11, 1);
+  return cfg;
+}
+
+std::int32_t le32(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return static_cast<std::int32_t>(v);
+}
+
+// The document numbers the register was asked for since the records were
+// cleared: A7h frames in fragment mode (their data begins with the number),
+// range requests in packet mode (every number of the range).
+std::set<int> asked_numbers(const sim::simulator& s) {
+  std::set<int> numbers;
+  for (const sim::recorded_request& r : s.requests()) {
+    if (r.kind == sim::request_kind::frame && r.command == 0xA7) {
+      // "type,number,fragment" (Datecs) or "password;type;number;fragment;" (Kelvora).
+      std::vector<std::string> fields(1);
+      for (char ch : r.data) {
+        if (ch == ',' || ch == ';') fields.emplace_back();
+        else fields.back() += ch;
+      }
+      const std::size_t at = r.protocol == sim::register_protocol::kelvora ? 2 : 1;
+      if (fields.size() > at) numbers.insert(std::atoi(fields[at].c_str()));
+    } else if (r.kind == sim::request_kind::packet && r.command == 0x10 && r.bytes.size() >= 14) {
+      for (std::int64_t n = le32(r.bytes, 6); n <= le32(r.bytes, 10); ++n) numbers.insert(static_cast<int>(n));
+    }
+  }
+  return numbers;
+}
+
+std::set<int> range_set(int first, int last) {
+  std::set<int> s;
+  for (int n = first; n <= last; ++n) s.insert(n);
+  return s;
+}
+
+TEST(ArchiveFetch, NumbersTheArchiveHoldsAreNotAskedAgainAndTheTextIsTheSame) {
+  for (bool packet : {true, false}) {
+    for (auto p : {sim::register_protocol::datecs, sim::register_protocol::kelvora}) {
+      SCOPED_TRACE(std::string(packet ? "packet " : "fragment ") + (p == sim::register_protocol::datecs ? "datecs" : "kelvora"));
+      sim_harness sim(packet ? testing::sim_test_config() : fragment_config());
+      const auto dir = scratch(std::string(packet ? "p" : "f") + std::to_string(static_cast<int>(p)));
+      const std::string c = "fetch " + connect_args(sim, p) + " --type both";
+      ASSERT_EQ(run(dir, c + " --from 3 --to 8 -o first.txt").status, 0);
+      EXPECT_EQ(asked_numbers(sim.sim()), range_set(3, 8));
+
+      sim.sim().clear_records();
+      const run_result again = run(dir, c + " --from 3 --to 8 -o again.txt");
+      EXPECT_EQ(again.status, 0) << again.err;
+      EXPECT_TRUE(asked_numbers(sim.sim()).empty());
+      EXPECT_EQ(read_file(dir / "again.txt"), read_file(dir / "first.txt"));
+
+      sim.sim().clear_records();
+      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o wider.txt").status, 0);
+      std::set<int> missing = range_set(1, 2);
+      missing.merge(range_set(9, 12));
+      EXPECT_EQ(asked_numbers(sim.sim()), missing);
+      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o plain.txt --no-archive").status, 0);
+      EXPECT_EQ(read_file(dir / "wider.txt"), read_file(dir / "plain.txt"));
+
+      sim.sim().clear_records();
+      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o re.txt --refetch").status, 0);
+      EXPECT_EQ(asked_numbers(sim.sim()), range_set(1, 12));
+      EXPECT_EQ(tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only)->count({}), 12);
+    }
+  }
+}
+
+TEST(ArchiveFetch, AChangedDocumentIsKeptBesideTheFirstAndReported) {
+  const auto dir = scratch("conflict");
+  const std::string tape = sim::make_tape(30);
+  {
+    sim_harness sim(testing::sim_test_config(tape));
+    ASSERT_EQ(run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5").status, 0);
+  }
+  std::string changed = tape;
+  const std::string name = text::utf8_to_cp1251("Хліб пшеничний 3\"");
+  changed.replace(changed.find(name), name.size(), text::utf8_to_cp1251("Хліб, &quot;житній&quot; 3\""));
+  sim_harness sim(testing::sim_test_config(changed));
+  const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5 --refetch");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("receipt 3 of register 3000123456/KV0000001 came with a text other than the archived one"),
+            std::string::npos) << r.err;
+  const auto archive = tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only);
+  const std::vector<kind_summary> list = archive->summaries();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].count, 5);
+  EXPECT_EQ(list[0].conflicts, 1);
+  // The first text stays the one read; the changed one is kept beside it.
+  EXPECT_NE(archive->held_text({}, 1, 3)->find(name), std::string::npos);
+}
+
+TEST(ArchiveFetch, IncompleteDocumentsAreNotArchived) {
+  sim_harness sim;
+  sim::fault_rule bad;
+  bad.kind = sim::fault_kind::bad_crc;
+  bad.skip = 3;
+  bad.times = -1;  // every packet from document 4 on: the re-asks cannot mend it
+  sim.fault(bad);
+  const auto dir = scratch("incomplete");
+  const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
+  ASSERT_EQ(r.status, 3) << r.err;
+  const auto archive = tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only);
+  const std::vector<std::int32_t> held = archive->held_numbers({}, 1, 1, 6);
+  EXPECT_EQ(held, (std::vector<std::int32_t>{1, 2, 3}));
+  // Asking again fetches the ones that came incomplete, and only them.
+  sim.sim().clear_faults();
+  sim.sim().clear_records();
+  EXPECT_EQ(run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6").status, 0);
+  EXPECT_EQ(asked_numbers(sim.sim()), (std::set<int>{4, 5, 6}));
+  EXPECT_EQ(archive->held_numbers({}, 1, 1, 6).size(), 6u);
+}
+
+TEST(ArchiveFetch, BadArchiveFilesAreToldAndTheFetchGoesOnWithoutThem) {
+  sim_harness sim;
+  const std::string c = "fetch " + connect_args(sim, sim::register_protocol::datecs) + " --type both --from 1 --to 4";
+  const auto plain_dir = scratch("bad_plain");
+  ASSERT_EQ(run(plain_dir, c + " --no-archive -o out.txt").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(plain_dir / "ejscope.db"));
+  const std::string plain = read_file(plain_dir / "out.txt");
+
+  sqlite3* holder = nullptr;
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* message;
+  } cases[] = {
+      {"not SQLite", [](const auto& p) { std::ofstream(p) << "shop notes, not a database\n"; }, "is not an archive"},
+      {"newer schema",
+       [](const auto& p) {
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       "newer ejscope"},
+      {"read-only",
+       [](const auto& p) {
+         tape_archive::open(p, tape_archive::access::read_write);
+         std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+       },
+       "read-only"},
+      {"locked",
+       [&holder](const auto& p) {
+         tape_archive::open(p, tape_archive::access::read_write);
+         sqlite3_open(p.c_str(), &holder);
+         sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+       },
+       "locked by another process"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (std::string(k.what) == "read-only" && ::geteuid() == 0) continue;  // root writes any file
+    const auto dir = scratch(std::string("bad_") + k.what);
+    k.make(dir / "shop.db");
+    const std::string before = read_file(dir / "shop.db");
+    const run_result r = run(dir, c + " --archive shop.db -o out.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("going on without the archive"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir / "out.txt"), plain);
+    EXPECT_EQ(read_file(dir / "shop.db"), before);
+    if (holder != nullptr) {
+      sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(holder);
+      holder = nullptr;
+    }
+  }
+}
+
+TEST(ArchiveFetch, TheSettingsFileNamesTheArchiveOrTurnsItOff) {
+  sim_harness sim;
+  const std::string c = "fetch " + connect_args(sim, sim::register_protocol::datecs) + " --type check --from 1 --to 2";
+  const struct {
+    const char* ini;
+    const char* file;  // the archive expected, or empty for none
+  } cases[] = {
+      {"", "ejscope.db"},
+      {"[Archive]\r\nPath=\r\n", ""},
+      {"[Archive]\r\nPath=shop.db\r\n", "shop.db"},
+  };
+  int i = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.ini);
+    const auto dir = scratch("ini" + std::to_string(i++));
+    if (*k.ini != 0) std::ofstream(dir / "ejscope.ini", std::ios::binary) << k.ini;
+    ASSERT_EQ(run(dir, c).status, 0);
+    for (const char* name : {"ejscope.db", "shop.db"})
+      EXPECT_EQ(std::filesystem::exists(dir / name), std::string(name) == k.file) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ejscope
