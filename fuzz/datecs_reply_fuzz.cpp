@@ -21,9 +21,9 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void check_record(const RetData& r, const reply_parser& p) {
-  check(r.count >= 0 && r.count <= static_cast<int>(RetData::max_fields));
-  for (std::size_t i = static_cast<std::size_t>(r.count); i < RetData::max_fields; ++i) {
+void check_record(const reply_record& r, const reply_parser& p) {
+  check(r.count >= 0 && r.count <= static_cast<int>(reply_record::max_fields));
+  for (std::size_t i = static_cast<std::size_t>(r.count); i < reply_record::max_fields; ++i) {
     check(r.fields[i].empty());
   }
   std::size_t field_bytes = 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(pieces.received() == whole.received());
   check(pieces.syn_count() == whole.syn_count());
 
-  RetData r;
+  reply_record r;
   datecs::fill_record(r, whole, command, 0, "0", std::string(400, 'F'));
   check(r.sent_frame.size() < datecs::sent_frame_capacity);
   check_record(r, whole);

@@ -36,8 +36,8 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void check_record(const RetData& r) {
-  check(r.count >= 0 && r.count <= static_cast<int>(RetData::max_fields));
+void check_record(const reply_record& r) {
+  check(r.count >= 0 && r.count <= static_cast<int>(reply_record::max_fields));
   check(r.received.size() < kelvora::reply_parser::received_capacity);
   check(r.error_code.size() < kelvora::reply_parser::error_capacity);
   check(r.reply_copy.size() <= kelvora::reply_copy_limit);
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(p.received().size() >= 9 && p.received()[8] == ';' && p.received().back() == '\x03');
   }
 
-  RetData split;
+  reply_record split;
   kelvora::split_fields(std::string(in), split);
-  check(split.count >= 0 && split.count <= static_cast<int>(RetData::max_fields));
+  check(split.count >= 0 && split.count <= static_cast<int>(reply_record::max_fields));
   check((split.count == 0) == in.empty());
   std::size_t held = 0;
   for (int i = 0; i < split.count; ++i) held += split.fields[static_cast<std::size_t>(i)].size();
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string sent_data = "418257;";
   std::string frame = kelvora::build_request_frame(1, 0x80, sent_data);
-  RetData r;
+  reply_record r;
   kelvora::fill_record(r, kelvora::exchange_result{p, false, 0x80, sent_data, frame});
   check_record(r);
 

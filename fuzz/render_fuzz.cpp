@@ -17,8 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view tape(reinterpret_cast<const char*>(data), size);
-  ejscope::rq store;
-  ejscope::control walk;
+  ejscope::document_store store;
+  ejscope::tape_walker walk;
   try {
     ejscope::walk_tape(walk, store, tape);
   } catch (const ejscope::walk_error&) {
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ejscope::render_settings settings;
   settings.error_log_path = "/dev/null";
   settings.header = {{"Header one", "Header two"}, size % 3 == 0 ? 0 : 1};
-  settings.colvo_flag = size % 2 == 0;
+  settings.show_quantity_form = size % 2 == 0;
   const std::vector<std::pair<std::string, std::string>> ranges = {
       {std::to_string(INT_MIN), std::to_string(INT_MAX)}, {"0", "3"}, {"5", "2"}};
-  ejscope::sootv z_doc_map, fetched_z;  // kept across the passes, as the request window keeps them
+  ejscope::number_map z_doc_map, fetched_z;  // kept across the passes, as the request window keeps them
   for (int type = 0; type <= 3; ++type) {
     settings.document_type = type;
     for (const auto& [first, last] : ranges) {

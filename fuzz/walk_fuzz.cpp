@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  ejscope::control walk;
-  ejscope::rq store;
+  ejscope::tape_walker walk;
+  ejscope::document_store store;
   try {
     ejscope::walk_tape(walk, store, text);
   } catch (const ejscope::walk_error& e) {
@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = text.find("MAC"); at != std::string_view::npos; at = text.find("MAC", at + 1)) ++macs;
   if (store.doc_index < 0 || static_cast<std::size_t>(store.doc_index) > macs) std::abort();
 
-  std::size_t before = store.dats.size();
+  std::size_t before = store.documents.size();
   ejscope::sort_documents(store);
-  if (store.dats.size() != before) std::abort();
-  auto first = store.dats.lower_bound(0);
-  auto last = store.dats.lower_bound(store.doc_index);
+  if (store.documents.size() != before) std::abort();
+  auto first = store.documents.lower_bound(0);
+  auto last = store.documents.lower_bound(store.doc_index);
   if (!std::is_sorted(first, last, [](const auto& a, const auto& b) { return a.second.DI < b.second.DI; }))
     std::abort();
   return 0;

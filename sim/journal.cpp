@@ -34,13 +34,13 @@ void append_raw(const pugi::xml_node& node, std::string& out) {
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
 }
 
-journal_document read_document(const pugi::xml_node& dat, const pugi::xml_node& mac, int fallback_di) {
+journal_document read_document(const pugi::xml_node& document, const pugi::xml_node& mac, int fallback_di) {
   journal_document doc;
-  doc.number = integer_attribute(dat, "DI").value_or(fallback_di);
-  if (const pugi::xml_node z = dat.child("Z")) doc.z_number = integer_attribute(z, "NO");
-  if (const pugi::xml_node end = dat.child("C").child("E")) doc.receipt_number = integer_attribute(end, "NO");
-  doc.ts = dat.child_value("TS");
-  append_raw(dat, doc.text);
+  doc.number = integer_attribute(document, "DI").value_or(fallback_di);
+  if (const pugi::xml_node z = document.child("Z")) doc.z_number = integer_attribute(z, "NO");
+  if (const pugi::xml_node end = document.child("C").child("E")) doc.receipt_number = integer_attribute(end, "NO");
+  doc.ts = document.child_value("TS");
+  append_raw(document, doc.text);
   if (mac) append_raw(mac, doc.text);
   return doc;
 }

@@ -48,7 +48,7 @@ archive_reading archive_reader::read(std::string_view text) {
   std::string tape;
   tape.reserve(text.size() + 20);
   tape.append("<RQ V=\"1\">").append(text).append("</RQ>");
-  rq store;
+  document_store store;
   try {
     walk_tape(walk_, store, tape);
   } catch (const std::exception& e) {
@@ -56,17 +56,17 @@ archive_reading archive_reader::read(std::string_view text) {
     return out;
   }
   // A document is whole once its MAC record closed it.
-  if (store.doc_index != 1 || store.dats.size() != 1) {
+  if (store.doc_index != 1 || store.documents.size() != 1) {
     out.problem = "the text holds " + std::to_string(store.doc_index) + " whole documents instead of one";
     return out;
   }
-  const dat& d = store.dats.begin()->second;
+  const document& d = store.documents.begin()->second;
   archive_document doc;
   doc.fiscal_number = text::cp1251_to_utf8(d.FN);
   doc.factory_number = text::cp1251_to_utf8(d.ZN);
   doc.di = truncate_number(d.DI);
-  if (d.is_check) {
-    const check& receipt = element_at(d.checks, 0);
+  if (d.is_receipt) {
+    const receipt& receipt = element_at(d.receipts, 0);
     doc.kind = archive_kinds::receipt;
     doc.number = truncate_number(receipt.end.NO);
     doc.type = receipt_type(receipt.T);
@@ -74,7 +74,7 @@ archive_reading archive_reader::read(std::string_view text) {
     doc.moment = iso_moment(d.TS.text);
     if (doc.moment.empty()) doc.moment = iso_moment(receipt.end.TS);
   } else {
-    const zvit& z = element_at(d.zvits, 0);
+    const z_report& z = element_at(d.z_reports, 0);
     doc.kind = archive_kinds::z_report;
     doc.number = truncate_number(z.NO);
     doc.type = "z-report";
@@ -82,7 +82,7 @@ archive_reading archive_reader::read(std::string_view text) {
     doc.moment = iso_moment(d.TS.text);
   }
   if (doc.number <= 0) {
-    out.problem = std::string("the ") + (d.is_check ? "receipt" : "Z-report") + " number cannot be read";
+    out.problem = std::string("the ") + (d.is_receipt ? "receipt" : "Z-report") + " number cannot be read";
     return out;
   }
   doc.text.assign(text);

@@ -46,7 +46,7 @@ class archive_reader {
   archive_reading read(std::string_view text);
 
  private:
-  control walk_;  // kept between documents: its dictionary is built once
+  tape_walker walk_;  // kept between documents: its dictionary is built once
 };
 
 // "YYYYMMDDhhmmss" as "YYYY-MM-DDThh:mm:ss"; empty when the text is not

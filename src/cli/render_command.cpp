@@ -147,13 +147,13 @@ render_source archive_source(const render_options& options, int document_type) {
 int run_render(const render_options& options) {
   static const std::map<std::string, int> types = {
       {"z", ejscope::document_types::z_report},
-      {"check", ejscope::document_types::check},
+      {"check", ejscope::document_types::receipt},
       {"both", ejscope::document_types::check_and_z},
       {"service", ejscope::document_types::cash_in_out},
   };
   ejscope::render_settings settings;
   settings.document_type = types.at(options.type);
-  settings.colvo_flag = options.colvo;
+  settings.show_quantity_form = options.colvo;
   settings.error_log_path = options.error_log;
   for (const auto& header : options.headers) settings.header.lines.push_back(ejscope::text::utf8_to_cp1251(header));
   settings.header.last = options.headers.empty() ? 0 : static_cast<int>(options.headers.size()) - 1;

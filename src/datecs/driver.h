@@ -1,6 +1,6 @@
 #pragma once
 // The Datecs driver: one command at a time through the gateway connection,
-// its reply turned into the record RetData and handed to a result handler.
+// its reply turned into the record reply_record and handed to a result handler.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace ejscope::datecs {
 
-using result_handler = std::function<void(RetData&)>;
+using result_handler = std::function<void(reply_record&)>;
 
 class driver {
  public:
@@ -27,7 +27,7 @@ class driver {
   int execute(const result_handler& handler, int user_value, std::uint8_t command,
               const std::string& data);
 
-  const RetData& reply() const { return record_; }
+  const reply_record& reply() const { return record_; }
   // Where the link layer counts the frames it sends again.
   void set_retry_counter(retry_counter* retries) { link_.set_retry_counter(retries); }
   // The last command delivered no result (link error) or the user aborted its wait.
@@ -45,7 +45,7 @@ class driver {
 
  private:
   link_layer link_;
-  RetData record_;
+  reply_record record_;
   bool abandoned_ = false;
 };
 

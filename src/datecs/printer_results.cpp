@@ -45,7 +45,7 @@ std::string first_error_message(std::uint32_t flags) {
   return {};
 }
 
-void PrinterResultsx::operator()(RetData& r) {
+void PrinterResultsx::operator()(reply_record& r) {
   store_.datecs_reply = r;
   std::string text = first_error_message(r.flags);
   if (!text.empty()) box_.show(text);

@@ -12,7 +12,7 @@ namespace ejscope::datecs {
 class PrinterResultsx {
  public:
   PrinterResultsx(last_reply& store, message_box& box) : store_(store), box_(box) {}
-  void operator()(RetData& r);
+  void operator()(reply_record& r);
 
  private:
   last_reply& store_;

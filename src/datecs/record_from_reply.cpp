@@ -18,14 +18,14 @@ void reshape_diagnostic(std::string& data) {
   std::replace(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(end), ' ', ',');
 }
 
-void split_fields(const std::string& data, RetData& r) {
+void split_fields(const std::string& data, reply_record& r) {
   for (auto& f : r.fields) f.clear();
   r.count = 0;
   if (data.empty()) return;
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = data.find(',', start);
-    bool last = comma == std::string::npos || r.count + 1 == static_cast<int>(RetData::max_fields);
+    bool last = comma == std::string::npos || r.count + 1 == static_cast<int>(reply_record::max_fields);
     std::size_t end = last ? data.size() : comma;
     r.fields[static_cast<std::size_t>(r.count++)] = data.substr(start, end - start);
     if (last) return;
@@ -33,7 +33,7 @@ void split_fields(const std::string& data, RetData& r) {
   }
 }
 
-void fill_record(RetData& r, const reply_parser& parser, std::uint8_t command, int user_value,
+void fill_record(reply_record& r, const reply_parser& parser, std::uint8_t command, int user_value,
                  const std::string& sent_data, const std::string& sent_frame) {
   r.command = command;
   r.user_value = user_value;

@@ -1,5 +1,5 @@
 #pragma once
-// Turning what the parser found into the reply record RetData.
+// Turning what the parser found into the reply record reply_record.
 #include <cstdint>
 #include <string>
 
@@ -19,10 +19,10 @@ void reshape_diagnostic(std::string& data);
 // Splits data at commas into r.fields and sets r.count (0 for empty data).
 // A reply of more than 20 fields keeps the rest, commas included, in the
 // 20th field so that no byte is lost.
-void split_fields(const std::string& data, RetData& r);
+void split_fields(const std::string& data, reply_record& r);
 
 // Rebuilds r from the parser's findings for the command sent.
-void fill_record(RetData& r, const reply_parser& parser, std::uint8_t command, int user_value,
+void fill_record(reply_record& r, const reply_parser& parser, std::uint8_t command, int user_value,
                  const std::string& sent_data, const std::string& sent_frame);
 
 }  // namespace ejscope::datecs

@@ -20,7 +20,7 @@ void driver::build_record() {
                                        link_.last_data(), link_.sent_frame()});
 }
 
-const RetData& driver::execute(std::uint8_t command, const std::string& data) {
+const reply_record& driver::execute(std::uint8_t command, const std::string& data) {
   // The flag tells about the blocks of this command only, repeats included.
   link_.clear_stale_reply();
   link_.exchange(command, data);
@@ -59,17 +59,17 @@ const char* driver::repeat_reason(int& shape_repeats, int& broken_repeats) const
   return "reply frame broken";
 }
 
-const RetData& driver::run_operation(std::uint8_t command, const std::string& data, int& status) {
+const reply_record& driver::run_operation(std::uint8_t command, const std::string& data, int& status) {
   execute(command, data);
   status = 0;
   return record_;
 }
 
-const RetData& driver::diagnostic_info(const std::string& pw, int& status) {
+const reply_record& driver::diagnostic_info(const std::string& pw, int& status) {
   return run_operation(0x80, pw + ";", status);
 }
 
-const RetData& driver::read_header_line(const std::string& pw, int line, int& status) {
+const reply_record& driver::read_header_line(const std::string& pw, int line, int& status) {
   if (line < 0 || line > 20) {
     status = bad_line_number;
     return record_;
@@ -77,7 +77,7 @@ const RetData& driver::read_header_line(const std::string& pw, int line, int& st
   return run_operation(0x23, pw + ";" + std::to_string(line) + ";", status);
 }
 
-const RetData& driver::documents_output(const std::string& pw, int type, int number, int fragment,
+const reply_record& driver::documents_output(const std::string& pw, int type, int number, int fragment,
                                         int& status) {
   return run_operation(0xA7,
                        pw + ";" + std::to_string(type) + ";" + std::to_string(number) + ";" +
@@ -85,12 +85,12 @@ const RetData& driver::documents_output(const std::string& pw, int type, int num
                        status);
 }
 
-const RetData& driver::print_interval(const std::string& pw, int first, int last, int& status) {
+const reply_record& driver::print_interval(const std::string& pw, int first, int last, int& status) {
   return run_operation(0xEB, pw + ";" + std::to_string(first) + ";" + std::to_string(last) + ";",
                        status);
 }
 
-const RetData& driver::interval_output_by_date(const std::string& pw, const std::string& sd,
+const reply_record& driver::interval_output_by_date(const std::string& pw, const std::string& sd,
                                                const std::string& st, const std::string& ed,
                                                const std::string& et, int flag, int& status) {
   return run_operation(0xEE,

@@ -1,7 +1,7 @@
 #pragma once
 // The Kelvora driver: one command at a time through the gateway connection,
 // repeated while the bytes received lack the shape of a reply frame, its
-// reply turned into the record RetData that the driver owns.
+// reply turned into the record reply_record that the driver owns.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -29,8 +29,8 @@ class driver {
   // came or the register refused it (NAK), as only then did it provably not
   // print. Every repeat is counted and logged. Only a failure to open the
   // connection is raised.
-  const RetData& execute(std::uint8_t command, const std::string& data);
-  const RetData& reply() const { return record_; }
+  const reply_record& execute(std::uint8_t command, const std::string& data);
+  const reply_record& reply() const { return record_; }
 
   // Number of repeats of a malformed exchange (4 until set), held within
   // 0 ... max_retry_count.
@@ -49,12 +49,12 @@ class driver {
   // The command operations begin the data with the password, set status to 0
   // and return the record; the record is also the latest result that a
   // refused call returns unchanged.
-  const RetData& diagnostic_info(const std::string& pw, int& status);             // 80h
-  const RetData& read_header_line(const std::string& pw, int line, int& status);  // 23h
-  const RetData& documents_output(const std::string& pw, int type, int number, int fragment,
+  const reply_record& diagnostic_info(const std::string& pw, int& status);             // 80h
+  const reply_record& read_header_line(const std::string& pw, int line, int& status);  // 23h
+  const reply_record& documents_output(const std::string& pw, int type, int number, int fragment,
                                   int& status);  // A7h
-  const RetData& print_interval(const std::string& pw, int first, int last, int& status);  // EBh
-  const RetData& interval_output_by_date(const std::string& pw, const std::string& sd,
+  const reply_record& print_interval(const std::string& pw, int first, int last, int& status);  // EBh
+  const reply_record& interval_output_by_date(const std::string& pw, const std::string& sd,
                                          const std::string& st, const std::string& ed,
                                          const std::string& et, int flag, int& status);  // EEh
 
@@ -62,13 +62,13 @@ class driver {
   void build_record();
   // The reason to run the last exchange again, or null; counts the repeat kinds.
   const char* repeat_reason(int& shape_repeats, int& broken_repeats) const;
-  const RetData& run_operation(std::uint8_t command, const std::string& data, int& status);
+  const reply_record& run_operation(std::uint8_t command, const std::string& data, int& status);
 
   link_layer link_;
   clock& clock_;
   timeouts timeouts_;
   int reply_attempts_ = 4;
-  RetData record_;
+  reply_record record_;
   retry_counter* retries_ = nullptr;
 };
 

@@ -7,7 +7,7 @@
 
 namespace ejscope::kelvora {
 
-void split_fields(const std::string& data, RetData& r) {
+void split_fields(const std::string& data, reply_record& r) {
   for (auto& f : r.fields) f.clear();
   if (data.empty()) {
     r.count = 0;
@@ -16,7 +16,7 @@ void split_fields(const std::string& data, RetData& r) {
   std::string text = data;
   if (text.back() == ';') text.pop_back();
   std::vector<std::size_t> starts{0};
-  for (std::size_t i = 0; i < text.size() && starts.size() < RetData::max_fields; ++i) {
+  for (std::size_t i = 0; i < text.size() && starts.size() < reply_record::max_fields; ++i) {
     if (text[i] != ';' || i + 1 >= text.size()) continue;
     starts.push_back(i + 1);
     // The new field runs to the end of the text; a ";" ending it is dropped.
@@ -29,7 +29,7 @@ void split_fields(const std::string& data, RetData& r) {
   r.count = static_cast<std::int32_t>(starts.size());
 }
 
-void fill_record(RetData& r, const exchange_result& x) {
+void fill_record(reply_record& r, const exchange_result& x) {
   const reply_parser& p = x.parser;
   const bool reply_done = p.reply_done() && !x.read_failed;
   const bool mismatch = reply_done && !p.refused() && p.checksum_mismatch();

@@ -1,5 +1,5 @@
 #pragma once
-// Turning what the Kelvora parser found into the reply record RetData.
+// Turning what the Kelvora parser found into the reply record reply_record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ constexpr std::size_t reply_copy_limit = 128;
 // Splits data at ";" into r.fields and sets r.count (0 for empty data): a
 // final ";" is dropped, and only a ";" followed by more text separates. A
 // reply of more than 20 fields keeps the rest, ";" included, in the 20th.
-void split_fields(const std::string& data, RetData& r);
+void split_fields(const std::string& data, reply_record& r);
 
 // What the link layer hands over for one exchange.
 struct exchange_result {
@@ -27,6 +27,6 @@ struct exchange_result {
 };
 
 // Rebuilds r from one exchange.
-void fill_record(RetData& r, const exchange_result& x);
+void fill_record(reply_record& r, const exchange_result& x);
 
 }  // namespace ejscope::kelvora

@@ -7,14 +7,14 @@
 
 namespace ejscope {
 
-// Result flags of RetData::flags; 0 means success.
+// Result flags of reply_record::flags; 0 means success.
 namespace result_flag {
 constexpr std::uint32_t checksum_mismatch = 1u << 24;
 constexpr std::uint32_t refused = 1u << 25;
 constexpr std::uint32_t no_reply = 1u << 26;
 }  // namespace result_flag
 
-struct RetData {
+struct reply_record {
   static constexpr std::size_t max_fields = 20;
 
   std::int32_t count = 0;
@@ -34,8 +34,8 @@ struct RetData {
 // Held beside the drivers: a copy of the latest Datecs record, and a reference to the
 // Kelvora driver's record of its latest command.
 struct last_reply {
-  RetData datecs_reply;
-  const RetData* kelvora_reply = nullptr;
+  reply_record datecs_reply;
+  const reply_record* kelvora_reply = nullptr;
 };
 
 }  // namespace ejscope

@@ -10,15 +10,15 @@ constexpr int datecs_diagnostic_count = 8;
 constexpr int kelvora_diagnostic_count = 11;
 constexpr int header_line_reply_count = 2;
 
-bool timed_out(const RetData& r) { return (r.flags & result_flag::no_reply) != 0; }
+bool timed_out(const reply_record& r) { return (r.flags & result_flag::no_reply) != 0; }
 // A reply the driver flagged (bad checksum, refused, none) is asked again
 // like one with the wrong field count: its fields may be cut.
-bool broken(const RetData& r) {
+bool broken(const reply_record& r) {
   return (r.flags & (result_flag::checksum_mismatch | result_flag::refused | result_flag::no_reply)) != 0;
 }
 
 void identify_datecs(register_commands& commands, identification_state& state) {
-  const RetData* r = &commands.datecs_diagnostic_info();
+  const reply_record* r = &commands.datecs_diagnostic_info();
   if (r->count != datecs_diagnostic_count || broken(*r)) r = &commands.datecs_diagnostic_info();
   state.panels[1] = r->fields[0];
   state.panels[3] = r->fields[1];
@@ -27,7 +27,7 @@ void identify_datecs(register_commands& commands, identification_state& state) {
 
 identification_result identify_kelvora(register_commands& commands, message_box& messages,
                                        identification_state& state) {
-  const RetData* r = &commands.kelvora_diagnostic_info(identification_password);
+  const reply_record* r = &commands.kelvora_diagnostic_info(identification_password);
   if (timed_out(*r)) {
     messages.show(texts::device_timeout());
     return identification_result::device_timeout;

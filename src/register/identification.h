@@ -19,9 +19,9 @@ class register_commands {
   virtual ~register_commands() = default;
   // 5Ah with flag 0 through PrinterResultsx: last_reply.datecs_reply, or an
   // empty record when the driver ended the command without a result.
-  virtual const RetData& datecs_diagnostic_info() = 0;
-  virtual const RetData& kelvora_diagnostic_info(const std::string& password) = 0;  // 80h
-  virtual const RetData& kelvora_read_header_line(const std::string& password, int line) = 0;  // 23h
+  virtual const reply_record& datecs_diagnostic_info() = 0;
+  virtual const reply_record& kelvora_diagnostic_info(const std::string& password) = 0;  // 80h
+  virtual const reply_record& kelvora_read_header_line(const std::string& password, int line) = 0;  // 23h
   virtual void kelvora_set_retry_count(int n) = 0;
   virtual void kelvora_set_log_file(const std::string& name) = 0;
 };

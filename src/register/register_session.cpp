@@ -13,10 +13,10 @@ register_session::register_session(gateway_link& link, wait_window& wait, messag
   kelvora_.set_retry_counter(&retries_);
 }
 
-const RetData& register_session::datecs_diagnostic_info() {
+const reply_record& register_session::datecs_diagnostic_info() {
   bool delivered = false;
   datecs_.diagnostic_info(
-      [&](RetData& r) {
+      [&](reply_record& r) {
         delivered = true;
         printer_results_(r);
       },
@@ -26,16 +26,16 @@ const RetData& register_session::datecs_diagnostic_info() {
   return delivered ? replies_.datecs_reply : no_result_;
 }
 
-const RetData& register_session::kelvora_diagnostic_info(const std::string& password) {
+const reply_record& register_session::kelvora_diagnostic_info(const std::string& password) {
   int status = 0;
-  const RetData& r = kelvora_.diagnostic_info(password, status);
+  const reply_record& r = kelvora_.diagnostic_info(password, status);
   replies_.kelvora_reply = &r;
   return r;
 }
 
-const RetData& register_session::kelvora_read_header_line(const std::string& password, int line) {
+const reply_record& register_session::kelvora_read_header_line(const std::string& password, int line) {
   int status = 0;
-  const RetData& r = kelvora_.read_header_line(password, line, status);
+  const reply_record& r = kelvora_.read_header_line(password, line, status);
   replies_.kelvora_reply = &r;
   return r;
 }

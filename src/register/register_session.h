@@ -30,9 +30,9 @@ class register_session final : public register_commands {
   // PrinterResultsx over replies(), for every Datecs command.
   const datecs::result_handler& printer_results() const { return printer_results_; }
 
-  const RetData& datecs_diagnostic_info() override;
-  const RetData& kelvora_diagnostic_info(const std::string& password) override;
-  const RetData& kelvora_read_header_line(const std::string& password, int line) override;
+  const reply_record& datecs_diagnostic_info() override;
+  const reply_record& kelvora_diagnostic_info(const std::string& password) override;
+  const reply_record& kelvora_read_header_line(const std::string& password, int line) override;
   void kelvora_set_retry_count(int n) override { kelvora_.set_retry_count(n); }
   void kelvora_set_log_file(const std::string& name) override { kelvora_.set_log_file(true, name); }
 
@@ -42,7 +42,7 @@ class register_session final : public register_commands {
   datecs::driver datecs_;
   kelvora::driver kelvora_;
   datecs::result_handler printer_results_;
-  RetData no_result_;
+  reply_record no_result_;
 };
 
 }  // namespace ejscope

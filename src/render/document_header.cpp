@@ -5,6 +5,11 @@
 #include "render/text_rules.h"
 
 namespace ejscope {
+
+register_header header_of(const identification_state& id) {
+  return register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
+}
+
 namespace {
 
 constexpr int max_header_lines = 9;
@@ -17,7 +22,7 @@ std::string centred(const std::string& text) {
 
 }  // namespace
 
-void document_header(std::vector<std::string>& display, const dat& d, const std::string& first_fn,
+void document_header(std::vector<std::string>& display, const document& d, const std::string& first_fn,
                      header_source source, const register_header& header) {
   static const std::string fixed_company = std::string(10, ' ') + win("ДП \"Компанія KORVA\"");
   static const std::string fixed_city = std::string(16, ' ') + win("м.Київ");

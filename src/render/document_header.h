@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "register/identification.h"
 #include "tape/documents.h"
 
 namespace ejscope {
@@ -15,6 +16,9 @@ struct register_header {
   int last = 0;
 };
 
+// The header lines identification read from the register.
+register_header header_of(const identification_state& id);
+
 // Which header block a layout prints.
 enum class header_source {
   receipt,   // the register's lines 0 ... last (fixed lines when last is 0)
@@ -25,7 +29,7 @@ enum class header_source {
 // Appends the header block, "           " + TN of d, and the serial line
 // "     ЗН " + ZN of d + "  ФН " + first_fn, where first_fn is the FN of the
 // document in slot 0 of the store.
-void document_header(std::vector<std::string>& display, const dat& d, const std::string& first_fn,
+void document_header(std::vector<std::string>& display, const document& d, const std::string& first_fn,
                      header_source source, const register_header& header);
 
 }  // namespace ejscope

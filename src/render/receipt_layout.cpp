@@ -34,8 +34,8 @@ std::string cash_desk_text(long long number) {
 
 class receipt_writer {
  public:
-  receipt_writer(std::vector<std::string>& display, const dat& d, bool service, bool colvo_flag)
-      : display_(display), d_(d), r_(element_at(d.checks, 0)), service_(service), colvo_flag_(colvo_flag) {}
+  receipt_writer(std::vector<std::string>& display, const document& d, bool service, bool show_quantity_form)
+      : display_(display), d_(d), r_(element_at(d.receipts, 0)), service_(service), show_quantity_form_(show_quantity_form) {}
 
   void write(const std::string& first_fn, const register_header& header) {
     if (service_) {
@@ -110,7 +110,7 @@ class receipt_writer {
     if (s.Q == 0) {
       std::string line = field_line_of({name, "       "});
       const std::string sum = amount_text(s.SM);
-      if (wrap && colvo_flag_ && !service_) {
+      if (wrap && show_quantity_form_ && !service_) {
         overlay_field(line, line_of({" 1.000 X ", sum, " = ", sum, line_letter(s.TX)}), column_kind::unit_price);
       } else {
         overlay_field(line, line_of({sum, " ", line_letter(s.TX)}), column_kind::right_amount);
@@ -125,7 +125,7 @@ class receipt_writer {
     append_with_margin(line);
   }
 
-  void discount(const sale_up_down& u) {
+  void discount(const discount_line& u) {
     static const std::string discount_word = win("  Знижка ");
     static const std::string on_sum = win(" на Суму");
     static const std::string on_tax = win(" на Податок");
@@ -140,20 +140,20 @@ class receipt_writer {
     append_with_margin(line);
   }
 
-  void surcharge(const sale_up_down& u) {
+  void surcharge(const discount_line& u) {
     static const std::string surcharge_word = win("  Надбавка ");
     std::string line = field_line_of({surcharge_word, rate_text(u.PR), truncate_number(u.TY) == 1 ? "%" : ""});
     overlay_field(line, line_of({amount_text(u.SM), " ", up_down_letter(u.TX)}), column_kind::right_amount);
     append_with_margin(line);
   }
 
-  void cash_line(std::string_view word, std::string_view sign, const sale_in_out& io) {
+  void cash_line(std::string_view word, std::string_view sign, const cash_line& io) {
     std::string line = field_line_of({word});
     overlay_field(line, line_of({sign, amount_text(io.SM)}), column_kind::right_amount);
     display_.push_back(std::move(line));
   }
 
-  void service_info(const sale_serv_info& h) {
+  void service_info(const service_info_line& h) {
     if (service_) {
       display_.push_back(line_of({"  ", h.text}));
     } else if (h.HT == "BarBitLine") {
@@ -175,7 +175,7 @@ class receipt_writer {
   }
 
   void totals() {
-    const sale_end& e = r_.end;
+    const receipt_end& e = r_.end;
     if (e.VD == 1) {
       static const std::string cancelled_mark = win("       * ЧЕК АНУЛЬОВАНО *");
       display_.push_back(cancelled_mark);
@@ -208,7 +208,7 @@ class receipt_writer {
     display_.push_back(rule_line());
   }
 
-  void payment(const sale_pay& m) {
+  void payment(const payment_line& m) {
     static const std::string credit = win("КРЕДИТ");
     static const std::string transaction = win("  Транзакція N");
     static const std::string change_word = win("  Решта");
@@ -227,7 +227,7 @@ class receipt_writer {
   }
 
   void footer() {
-    const sale_end& e = r_.end;
+    const receipt_end& e = r_.end;
     std::string line = field_line_of({"  000000000"});
     if (service_) {
       overlay_field(line, whole_text(e.NO), column_kind::receipt_number);
@@ -258,21 +258,21 @@ class receipt_writer {
   }
 
   std::vector<std::string>& display_;
-  const dat& d_;
-  const check& r_;
+  const document& d_;
+  const receipt& r_;
   const bool service_;
-  const bool colvo_flag_;
+  const bool show_quantity_form_;
   bool cancelled_ = false;
 };
 
 }  // namespace
 
-void render_sale_receipt(std::vector<std::string>& display, const dat& d, const std::string& first_fn,
-                         const register_header& header, bool colvo_flag) {
-  receipt_writer(display, d, false, colvo_flag).write(first_fn, header);
+void render_sale_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+                         const register_header& header, bool show_quantity_form) {
+  receipt_writer(display, d, false, show_quantity_form).write(first_fn, header);
 }
 
-void render_service_receipt(std::vector<std::string>& display, const dat& d, const std::string& first_fn) {
+void render_service_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn) {
   receipt_writer(display, d, true, false).write(first_fn, register_header{});
 }
 

@@ -17,15 +17,15 @@ namespace ejscope {
 // The index of the document type in the request window's list.
 namespace document_types {
 inline constexpr int z_report = 0;     // "Z-отчет"
-inline constexpr int check = 1;        // "Чек"
+inline constexpr int receipt = 1;        // "Чек"
 inline constexpr int check_and_z = 2;  // "Чек+Z-отчет"
 inline constexpr int cash_in_out = 3;  // "Внес./Изъят."
 }  // namespace document_types
 
 struct render_settings {
-  int document_type = document_types::check;
+  int document_type = document_types::receipt;
   register_header header;   // header_lines and header_last
-  bool colvo_flag = false;  // the " 1.000 X" form of sale lines without quantity
+  bool show_quantity_form = false;  // the " 1.000 X" form of sale lines without quantity
   std::string error_log_path = "error.log";
 };
 
@@ -35,8 +35,8 @@ const std::string& no_data_line();
 // Renders the documents from the position of first_text to that of
 // last_text (both integer texts; any other text throws render_error before
 // a line is appended). Returns the number of documents that failed.
-int render_documents(const rq& store, const render_settings& settings, std::string_view first_text,
-                     std::string_view last_text, sootv& z_doc_map, sootv& fetched_z,
+int render_documents(const document_store& store, const render_settings& settings, std::string_view first_text,
+                     std::string_view last_text, number_map& z_doc_map, number_map& fetched_z,
                      std::vector<std::string>& display);
 
 enum class position_side { first, last };
@@ -45,9 +45,9 @@ enum class position_side { first, last };
 // Z-report numbers and only the Z-reports are looked at; for the other types
 // only the receipts (`NO` of their end). A number not found falls back to 0,
 // or to the last slot whose number was smaller.
-int find_position(const rq& store, int document_type, int number, position_side side);
+int find_position(const document_store& store, int document_type, int number, position_side side);
 
 // For every slot 0 ... doc_index - 1: (slot, `DI` truncated toward zero).
-std::vector<std::pair<int, int>> build_doc_order(const rq& store);
+std::vector<std::pair<int, int>> build_doc_order(const document_store& store);
 
 }  // namespace ejscope

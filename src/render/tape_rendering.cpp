@@ -9,11 +9,11 @@ namespace ejscope {
 
 int render_tape(std::string_view tape, const render_settings& settings, std::string_view first_text,
                 std::string_view last_text, std::vector<std::string>& display, bool sort) {
-  auto store = std::make_unique<rq>();
-  control walk;
+  auto store = std::make_unique<document_store>();
+  tape_walker walk;
   walk_tape(walk, *store, tape);
   if (sort) sort_documents(*store);
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   return render_documents(*store, settings, first_text, last_text, z_doc_map, fetched_z, display);
 }
 

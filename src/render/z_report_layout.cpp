@@ -7,7 +7,7 @@
 namespace ejscope {
 namespace {
 
-long long tax_number(const vid_tax& e) { return integer_value(e.TX); }
+long long tax_number(const z_tax_total& e) { return integer_value(e.TX); }
 
 // A row of the two amount columns: left ending at column 24, right at 37.
 std::string two_columns(std::string line, std::string_view left, std::string_view right) {
@@ -18,11 +18,11 @@ std::string two_columns(std::string line, std::string_view left, std::string_vie
 
 class z_report_writer {
  public:
-  z_report_writer(std::vector<std::string>& display, const dat& d)
-      : display_(display), d_(d), z_(element_at(d.zvits, 0)) {}
+  z_report_writer(std::vector<std::string>& display, const document& d)
+      : display_(display), d_(d), z_(element_at(d.z_reports, 0)) {}
 
-  void write(const std::string& first_fn, const register_header& header, int pass_counter, sootv& z_doc_map,
-             sootv& fetched_z) {
+  void write(const std::string& first_fn, const register_header& header, int pass_counter, number_map& z_doc_map,
+             number_map& fetched_z) {
     static const std::string number_word = std::string(11, ' ') + win("Z-звіт N ");
     static const std::string overall = std::string(14, ' ') + win("ЗАГАЛОМ");
     static const std::string tax_heading = win("  ------        Податок       Обіг");
@@ -42,9 +42,9 @@ class z_report_writer {
     if (z_.has_io) cash_in_out();
     display_.push_back(tax_heading);
     sales_by_tax();
-    display_.push_back(line_of({sales_count, counters(&count_check::NI)}));
+    display_.push_back(line_of({sales_count, counters(&z_receipt_counts::NI)}));
     returns_by_tax();
-    display_.push_back(line_of({returns_count, counters(&count_check::NO)}));
+    display_.push_back(line_of({returns_count, counters(&z_receipt_counts::NO)}));
     tax_date();
     if (z_.has_txs) rates();
     std::string date_line = field_line_of({"        "});
@@ -68,7 +68,7 @@ class z_report_writer {
     display_.push_back(heading);
     float returned = 0;
     float sold = 0;
-    for_each(z_.z_m_lines, z_.z_m_count, [&](const vid_pay& e) {
+    for_each(z_.z_m_lines, z_.z_m_count, [&](const z_payment_total& e) {
       display_.push_back(two_columns(field_line_of({"  ", e.NM}), amount_text(e.SMO), amount_text(e.SMI)));
       returned += static_cast<float>(hundredths(e.SMO));
       sold += static_cast<float>(hundredths(e.SMI));
@@ -80,7 +80,7 @@ class z_report_writer {
     static const std::string heading = win("  ------         Видача     Внесок");
     static const std::string in_cash = win("  Готівка в касі") + std::string(21, ' ');
     display_.push_back(heading);
-    for_each(z_.io_lines, z_.io_count, [&](const vid_rotate& e) {
+    for_each(z_.io_lines, z_.io_count, [&](const z_cash_total& e) {
       display_.push_back(
           two_columns(field_line_of({"  ", e.NM}), amount_text_extended(e.SMO), amount_text_extended(e.SMI)));
       std::string line = field_line_of({in_cash});
@@ -94,7 +94,7 @@ class z_report_writer {
   void sales_by_tax() {
     static const std::string added = win("  ДОД. ");
     if (!z_.has_txs) return no_tax_line();
-    for_each(z_.txs_lines, z_.txs_count, [&](const vid_tax& e) {
+    for_each(z_.txs_lines, z_.txs_count, [&](const z_tax_total& e) {
       const long long x = tax_number(e);
       if (e.DTI != 0) {
         display_.push_back(two_columns(field_line_of({added, tax_letter(x)}), amount_text_extended(e.DTI),
@@ -111,17 +111,17 @@ class z_report_writer {
   void returns_by_tax() {
     static const std::string returned = win("  ВІД. ");
     if (!z_.has_txs) return no_tax_line();
-    for_each(z_.txs_lines, z_.txs_count, [&](const vid_tax& e) {
+    for_each(z_.txs_lines, z_.txs_count, [&](const z_tax_total& e) {
       display_.push_back(two_columns(field_line_of({returned, tax_letter(tax_number(e))}), amount_text_extended(e.DTO),
                                      amount_text_extended(e.SMO)));
     });
   }
 
   // Every counter's number written one after the other, or "0" without any.
-  std::string counters(float count_check::*field) const {
+  std::string counters(float z_receipt_counts::*field) const {
     if (!z_.has_nc) return "0";
     std::string text;
-    for_each(z_.nc_lines, z_.nc_count, [&](const count_check& e) { text += whole_text(e.*field); });
+    for_each(z_.nc_lines, z_.nc_count, [&](const z_receipt_counts& e) { text += whole_text(e.*field); });
     return text;
   }
 
@@ -138,7 +138,7 @@ class z_report_writer {
     static const std::string excise = win("    Акцизний збір (Вк2) ");
     static const std::string vat = std::string(12, ' ') + win("ПДВ_");
     static const std::string included = win(" (Вкл) ");
-    for_each(z_.txs_lines, z_.txs_count, [&](const vid_tax& e) {
+    for_each(z_.txs_lines, z_.txs_count, [&](const z_tax_total& e) {
       const long long x = tax_number(e);
       const std::string* letter = &tax_letter(x);
       if (e.DTPR != 0) {
@@ -154,14 +154,14 @@ class z_report_writer {
   }
 
   std::vector<std::string>& display_;
-  const dat& d_;
-  const zvit& z_;
+  const document& d_;
+  const z_report& z_;
 };
 
 }  // namespace
 
-void render_z_report(std::vector<std::string>& display, const dat& d, const std::string& first_fn,
-                     const register_header& header, int pass_counter, sootv& z_doc_map, sootv& fetched_z) {
+void render_z_report(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+                     const register_header& header, int pass_counter, number_map& z_doc_map, number_map& fetched_z) {
   z_report_writer(display, d).write(first_fn, header, pass_counter, z_doc_map, fetched_z);
 }
 

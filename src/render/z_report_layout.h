@@ -13,7 +13,7 @@
 
 namespace ejscope {
 
-void render_z_report(std::vector<std::string>& display, const dat& d, const std::string& first_fn,
-                     const register_header& header, int pass_counter, sootv& z_doc_map, sootv& fetched_z);
+void render_z_report(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+                     const register_header& header, int pass_counter, number_map& z_doc_map, number_map& fetched_z);
 
 }  // namespace ejscope

@@ -13,10 +13,10 @@ namespace ejscope {
 
 class fetch_caches {
  public:
-  sootv& numbers(int doc_kind) { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
-  const sootv& numbers(int doc_kind) const { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
-  interval& ranges(int doc_kind) { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
-  const interval& ranges(int doc_kind) const { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
+  number_map& numbers(int doc_kind) { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
+  const number_map& numbers(int doc_kind) const { return doc_kind == 0 ? fetched_z_ : fetched_docs_; }
+  number_ranges& ranges(int doc_kind) { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
+  const number_ranges& ranges(int doc_kind) const { return doc_kind == 0 ? fetched_z_ranges_ : fetched_ranges_; }
 
   // A number of that kind came whole: marked at the commit.
   void pend_number(int doc_kind, int number);
@@ -29,14 +29,14 @@ class fetch_caches {
   void clear();
 
  private:
-  sootv fetched_z_;
-  sootv fetched_docs_;
-  interval fetched_ranges_;
-  interval fetched_z_ranges_;
+  number_map fetched_z_;
+  number_map fetched_docs_;
+  number_ranges fetched_ranges_;
+  number_ranges fetched_z_ranges_;
 
-  sootv* pending_cache_ = nullptr;
+  number_map* pending_cache_ = nullptr;
   std::vector<int> pending_numbers_;
-  interval* pending_interval_ = nullptr;
+  number_ranges* pending_interval_ = nullptr;
   std::vector<number_range> pending_ranges_;
 };
 

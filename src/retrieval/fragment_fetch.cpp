@@ -11,7 +11,7 @@ int reply_integer(const std::string& field) {
   throw reply_field_error("'" + field + "' is not a valid integer value");
 }
 
-bool reply_broken(const RetData* reply) {
+bool reply_broken(const reply_record* reply) {
   constexpr std::uint32_t broken = result_flag::checksum_mismatch | result_flag::refused | result_flag::no_reply;
   return reply == nullptr || (reply->flags & broken) != 0;
 }
@@ -20,7 +20,7 @@ fetched_document fetch_document(journal_commands& commands, protocol p, int numb
                                 const std::string& password, std::size_t max_bytes) {
   fetched_document doc;
   for (int j = 0; j <= max_fragment_index; ++j) {
-    const RetData* r = commands.documents_output(p, password, doc_kind, number, j);
+    const reply_record* r = commands.documents_output(p, password, doc_kind, number, j);
     // No result, or a reply the driver flagged broken: whatever came so far
     // is not the whole document.
     if (reply_broken(r)) {

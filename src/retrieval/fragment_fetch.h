@@ -22,7 +22,7 @@ int reply_integer(const std::string& field);
 
 // No result, or a reply the driver flagged broken (checksum mismatch,
 // refused, no reply): its fields are not what the register sent.
-bool reply_broken(const RetData* reply);
+bool reply_broken(const reply_record* reply);
 
 // The highest fragment index asked for one document.
 constexpr int max_fragment_index = 32767;

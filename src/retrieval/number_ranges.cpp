@@ -4,12 +4,12 @@
 
 namespace ejscope {
 
-bool interval::covers(std::int32_t first, std::int32_t last) const {
+bool number_ranges::covers(std::int32_t first, std::int32_t last) const {
   return std::any_of(ranges_.begin(), ranges_.end(),
                      [&](const number_range& r) { return r.lo <= first && r.hi >= last; });
 }
 
-std::vector<number_range> interval::uncovered(std::int32_t first, std::int32_t last) const {
+std::vector<number_range> number_ranges::uncovered(std::int32_t first, std::int32_t last) const {
   std::vector<number_range> parts;
   if (first > last) return parts;
   // 64-bit cursor: the number after a range ending at INT32_MAX does not exist.
@@ -25,7 +25,7 @@ std::vector<number_range> interval::uncovered(std::int32_t first, std::int32_t l
   return parts;
 }
 
-void interval::join(std::int32_t lo, std::int32_t hi) {
+void number_ranges::join(std::int32_t lo, std::int32_t hi) {
   if (lo > hi) return;
   number_range joined{lo, hi};
   std::vector<number_range> out;

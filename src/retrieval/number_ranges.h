@@ -12,7 +12,7 @@ struct number_range {
   bool operator==(const number_range&) const = default;
 };
 
-class interval {
+class number_ranges {
  public:
   int count() const { return static_cast<int>(ranges_.size()); }
   // position from 1 to count.

@@ -2,17 +2,17 @@
 
 namespace ejscope {
 
-const RetData* session_journal_commands::datecs_result() const {
+const reply_record* session_journal_commands::datecs_result() const {
   if (session_.datecs_driver().last_abandoned()) return nullptr;
   return &session_.replies().datecs_reply;
 }
 
-const RetData* session_journal_commands::kelvora_result(const RetData& record) {
+const reply_record* session_journal_commands::kelvora_result(const reply_record& record) {
   session_.replies().kelvora_reply = &record;
   return &record;
 }
 
-const RetData* session_journal_commands::documents_output(protocol p, const std::string& password,
+const reply_record* session_journal_commands::documents_output(protocol p, const std::string& password,
                                                           int doc_kind, int number, int fragment) {
   if (p == protocol::datecs) {
     session_.datecs_driver().documents_output(session_.printer_results(), password, doc_kind, number,
@@ -24,7 +24,7 @@ const RetData* session_journal_commands::documents_output(protocol p, const std:
       session_.kelvora_driver().documents_output(password, doc_kind, number, fragment, status));
 }
 
-const RetData* session_journal_commands::interval_output_by_date(
+const reply_record* session_journal_commands::interval_output_by_date(
     protocol p, const std::string& password, const std::string& start_date,
     const std::string& start_time, const std::string& end_date, const std::string& end_time) {
   if (p == protocol::datecs) {
@@ -37,7 +37,7 @@ const RetData* session_journal_commands::interval_output_by_date(
       password, start_date, start_time, end_date, end_time, 0, status));
 }
 
-const RetData* session_journal_commands::print_interval(protocol p, const std::string& password,
+const reply_record* session_journal_commands::print_interval(protocol p, const std::string& password,
                                                         int first, int last) {
   if (p == protocol::datecs) {
     session_.datecs_driver().print_interval(session_.printer_results(), password, first, last);

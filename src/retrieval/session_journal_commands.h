@@ -11,19 +11,19 @@ class session_journal_commands final : public journal_commands {
  public:
   explicit session_journal_commands(register_session& session) : session_(session) {}
 
-  const RetData* documents_output(protocol p, const std::string& password, int doc_kind, int number,
+  const reply_record* documents_output(protocol p, const std::string& password, int doc_kind, int number,
                                   int fragment) override;
-  const RetData* interval_output_by_date(protocol p, const std::string& password,
+  const reply_record* interval_output_by_date(protocol p, const std::string& password,
                                          const std::string& start_date, const std::string& start_time,
                                          const std::string& end_date,
                                          const std::string& end_time) override;
-  const RetData* print_interval(protocol p, const std::string& password, int first, int last) override;
+  const reply_record* print_interval(protocol p, const std::string& password, int first, int last) override;
   bool kelvora_stale_reply() const override { return session_.kelvora_driver().stale_reply(); }
   retry_counter* retries() override { return &session_.retries(); }
 
  private:
-  const RetData* datecs_result() const;
-  const RetData* kelvora_result(const RetData& record);
+  const reply_record* datecs_result() const;
+  const reply_record* kelvora_result(const reply_record& record);
 
   register_session& session_;
 };

@@ -12,15 +12,15 @@ namespace ejscope {
 
 class store_snapshot {
  public:
-  explicit store_snapshot(const rq& store);
+  explicit store_snapshot(const document_store& store);
   // Drops every slot and MAC record added since, and puts the rest back.
-  void restore(rq& store) const;
+  void restore(document_store& store) const;
 
  private:
   float version_;
   int doc_index_;
   int check_no_min_, check_no_max_, z_no_min_, z_no_max_;
-  std::optional<dat> open_document_;  // the slot at doc_index, when it existed
+  std::optional<document> open_document_;  // the slot at doc_index, when it existed
   std::optional<mac> open_mac_;       // the MAC record at doc_index, when it existed
 };
 

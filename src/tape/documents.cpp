@@ -15,11 +15,11 @@ int truncate_number(float value) {
   return static_cast<int>(whole);
 }
 
-void record_line(check& receipt, int line, int kind, int key) {
+void record_line(receipt& receipt, int line, int kind, int key) {
   receipt.line_order[line] = line_ref{kind, key};
 }
 
-int total_lines(const check& receipt) {
+int total_lines(const receipt& receipt) {
   return receipt.p_count + receipt.cp_count + receipt.d_count + receipt.s_count + receipt.m_count +
          receipt.i_count + receipt.o_count + receipt.l_count + receipt.h_count + receipt.vd_count +
          receipt.e_count;
@@ -38,22 +38,22 @@ void note_number(int n, int& minimum, int& maximum) {
 
 }  // namespace
 
-void rq::clear() {
+void document_store::clear() {
   doc_index = 0;
-  dats.clear();
+  documents.clear();
   macs.clear();
 }
 
-dat& rq::current_document() {
+document& document_store::current_document() {
   // The walk fills the highest slot: it is found, or added at the end,
   // without a search.
-  if (dats.empty() || dats.rbegin()->first < doc_index) return dats.emplace_hint(dats.end(), doc_index, dat{})->second;
-  if (dats.rbegin()->first == doc_index) return dats.rbegin()->second;
-  return dats[doc_index];
+  if (documents.empty() || documents.rbegin()->first < doc_index) return documents.emplace_hint(documents.end(), doc_index, document{})->second;
+  if (documents.rbegin()->first == doc_index) return documents.rbegin()->second;
+  return documents[doc_index];
 }
 
-void rq::note_check_number(int n) { note_number(n, check_no_min, check_no_max); }
+void document_store::note_receipt_number(int n) { note_number(n, receipt_no_min, receipt_no_max); }
 
-void rq::note_z_number(int n) { note_number(n, z_no_min, z_no_max); }
+void document_store::note_z_number(int n) { note_number(n, z_no_min, z_no_max); }
 
 }  // namespace ejscope

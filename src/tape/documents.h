@@ -56,39 +56,39 @@ struct sale {
 };
 
 // A `D` or `S` line (discount or surcharge).
-struct sale_up_down {
+struct discount_line {
   float N = 0, TR = 0, TY = 0, ST = 0, NI = 0;
   std::string TX;
   float PR = 0, SM = 0;
 };
 
 // An `M` line of a receipt (payment).
-struct sale_pay {
+struct payment_line {
   float N = 0, T = 0, SM = 0, RM = 0;
   std::string NM, RRN;
 };
 
 // An `I` or `O` line (cash in or out).
-struct sale_in_out {
+struct cash_line {
   float N = 0, T = 0;
   std::string NM;
   float SM = 0;
 };
 
 // An `L` line; `text` is the element's text.
-struct sale_comment {
+struct comment_line {
   float N = 0;
   std::string text;
 };
 
 // An `H` line; `text` is the element's text.
-struct sale_serv_info {
+struct service_info_line {
   float N = 0;
   std::string HP, HT, text;
 };
 
 // The `VD` element.
-struct sale_cancel {
+struct cancel_line {
   float N = 0, NI = 0;
 };
 
@@ -99,7 +99,7 @@ struct tx {
 };
 
 // The `E` element and its taxes. `VD` equal to 1 marks a cancelled receipt.
-struct sale_end {
+struct receipt_end {
   bool has_tx = false;  // an attribute of a `TX` element of this receipt was read
   float N = 0, NO = 0, SM = 0, SE = 0;
   std::string TX = "0";
@@ -120,18 +120,18 @@ struct line_ref {
 
 // One receipt (`C`). Each per-kind counter is the number of elements of that
 // kind already closed, and so the key of the element of that kind being read.
-struct check {
+struct receipt {
   float T = 0;  // 0 fiscal receipt, 1 return, 2 service receipt
   int CN = 0;
   std::string ON;
   slot_map<sale> p_lines, cp_lines;
-  slot_map<sale_up_down> d_lines, s_lines;
-  slot_map<sale_pay> m_lines;
-  slot_map<sale_in_out> i_lines, o_lines;
-  slot_map<sale_comment> l_lines;
-  slot_map<sale_serv_info> h_lines;
-  sale_cancel cancel;
-  sale_end end;
+  slot_map<discount_line> d_lines, s_lines;
+  slot_map<payment_line> m_lines;
+  slot_map<cash_line> i_lines, o_lines;
+  slot_map<comment_line> l_lines;
+  slot_map<service_info_line> h_lines;
+  cancel_line cancel;
+  receipt_end end;
   slot_map<line_ref> line_order;  // line number -> line
   int p_count = 0, cp_count = 0, d_count = 0, s_count = 0, m_count = 0, i_count = 0, o_count = 0,
       l_count = 0, h_count = 0, vd_count = 0, e_count = 0;
@@ -139,82 +139,82 @@ struct check {
 };
 
 // `line_order[line]` := (kind, key), replacing an entry already there.
-void record_line(check& receipt, int line, int kind, int key);
+void record_line(receipt& receipt, int line, int kind, int key);
 // The sum of the eleven per-kind counters.
-int total_lines(const check& receipt);
+int total_lines(const receipt& receipt);
 
 // A `TXS` element of a Z-report: the totals of one tax.
-struct vid_tax {
+struct z_tax_total {
   std::string TX, TS;
   float TXPR = 0, TXI = 0, TXO = 0, DTPR = 0, DTI = 0, DTO = 0, TXTY = 0, TXAL = 0, SMI = 0, SMO = 0;
 };
 
 // An `M` element inside a Z-report: the totals of one payment form.
-struct vid_pay {
+struct z_payment_total {
   float T = 0;
   std::string NM;
   float SMI = 0, SMO = 0;
 };
 
 // An `IO` element: cash in and out totals.
-struct vid_rotate {
+struct z_cash_total {
   float T = 0;
   std::string NM;
   float SMI = 0, SMO = 0, SMT = 0;
 };
 
 // An `NC` element: receipt counters.
-struct count_check {
+struct z_receipt_counts {
   float NI = 0, NO = 0;
 };
 
 // One Z-report (`Z`).
-struct zvit {
+struct z_report {
   float NO = 0;
-  slot_map<vid_tax> txs_lines;
-  slot_map<vid_pay> z_m_lines;
-  slot_map<vid_rotate> io_lines;
-  slot_map<count_check> nc_lines;
+  slot_map<z_tax_total> txs_lines;
+  slot_map<z_payment_total> z_m_lines;
+  slot_map<z_cash_total> io_lines;
+  slot_map<z_receipt_counts> nc_lines;
   int txs_count = 0, z_m_count = 0, io_count = 0, nc_count = 0;
   bool has_txs = false, has_z_m = false, has_io = false, has_nc = false;
 };
 
 // One document: a receipt or a Z-report.
-struct dat {
-  bool is_check = true;  // false once `NO` of a `Z` is read
+struct document {
+  bool is_receipt = true;  // false once `NO` of a `Z` is read
   std::string FN, TN, ZN;
   float DI = 0;  // the sort key of the documents
   float DT = 0, V = 0;
   ts TS;
-  slot_map<check> checks;
-  slot_map<zvit> zvits;
-  int check_slot = 0, zvit_slot = 0;
+  slot_map<receipt> receipts;
+  slot_map<z_report> z_reports;
+  int receipt_slot = 0, z_report_slot = 0;
 
   // The receipt and the Z-report in use (creating access).
-  check& receipt() { return checks[check_slot]; }
-  zvit& z_report() { return zvits[zvit_slot]; }
+  receipt& current_receipt() { return receipts[receipt_slot]; }
+  z_report& current_z_report() { return z_reports[z_report_slot]; }
 };
 
 // The document store.
-class rq {
+class document_store {
  public:
   float V = 0;
-  std::map<std::int32_t, dat> dats;  // the documents, by slot 0, 1, 2 ...
+  std::map<std::int32_t, document> documents;  // the documents, by slot 0, 1, 2 ...
   slot_map<mac> macs;                // the record closing slot k is at key k + 1
   int doc_index = 0;    // slot being filled; after a walk, the number of documents held
-  int check_no_min = 0, check_no_max = 0;  // receipt numbers seen; 0 = none yet
+  int receipt_no_min = 0, receipt_no_max = 0;  // receipt numbers seen; 0 = none yet
   int z_no_min = 0, z_no_max = 0;          // Z-report numbers seen; 0 = none yet
   int loaded = 0;
 
   // Empties the documents and the `MAC` records; the number ranges, `V` and
   // `loaded` keep their values.
   void clear();
-  void note_check_number(int n);
+  void note_receipt_number(int n);
   void note_z_number(int n);
 
   // The document being filled and the `MAC` record of the current slot
   // (creating access).
-  dat& current_document();
+  document& current_document();
   mac& current_mac() { return macs[doc_index]; }
 };
 

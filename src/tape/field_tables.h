@@ -29,43 +29,43 @@ constexpr field<T> txt(std::string T::*member) {
 template <class T, std::size_t K>
 using table = std::array<field<T>, K>;
 
-inline constexpr table<dat, 6> dat_fields{txt(&dat::FN), txt(&dat::TN), txt(&dat::ZN),
-                                          num(&dat::DI),  num(&dat::DT), num(&dat::V)};
+inline constexpr table<document, 6> dat_fields{txt(&document::FN), txt(&document::TN), txt(&document::ZN),
+                                          num(&document::DI),  num(&document::DT), num(&document::V)};
 inline constexpr table<mac, 2> mac_fields{num(&mac::DI), num(&mac::NT)};
-inline constexpr table<check, 3> check_fields{num(&check::T), {}, {}};
-inline constexpr table<zvit, 1> zvit_fields{num(&zvit::NO)};
+inline constexpr table<receipt, 3> check_fields{num(&receipt::T), {}, {}};
+inline constexpr table<z_report, 1> zvit_fields{num(&z_report::NO)};
 inline constexpr table<sale, 8> sale_fields{num(&sale::N),  txt(&sale::C), txt(&sale::CD),
                                             txt(&sale::NM), num(&sale::SM), num(&sale::Q),
                                             num(&sale::PRC), txt(&sale::TX)};
-inline constexpr table<sale_up_down, 8> up_down_fields{
-    num(&sale_up_down::TR), num(&sale_up_down::TY), num(&sale_up_down::ST), num(&sale_up_down::NI),
-    txt(&sale_up_down::TX), num(&sale_up_down::PR), num(&sale_up_down::SM), num(&sale_up_down::N)};
-inline constexpr table<sale_pay, 6> pay_fields{num(&sale_pay::N),  num(&sale_pay::T),
-                                               txt(&sale_pay::NM), num(&sale_pay::SM),
-                                               num(&sale_pay::RM), txt(&sale_pay::RRN)};
-inline constexpr table<sale_in_out, 4> in_out_fields{num(&sale_in_out::N), num(&sale_in_out::T),
-                                                     txt(&sale_in_out::NM), num(&sale_in_out::SM)};
-inline constexpr table<sale_comment, 2> comment_fields{num(&sale_comment::N), txt(&sale_comment::text)};
-inline constexpr table<sale_serv_info, 4> serv_info_fields{
-    num(&sale_serv_info::N), txt(&sale_serv_info::text), txt(&sale_serv_info::HP),
-    txt(&sale_serv_info::HT)};
-inline constexpr table<sale_cancel, 2> cancel_fields{num(&sale_cancel::N), num(&sale_cancel::NI)};
-inline constexpr table<sale_end, 16> end_fields{
-    num(&sale_end::N),    num(&sale_end::NO),   num(&sale_end::SM),   num(&sale_end::SE),
-    txt(&sale_end::TX),   num(&sale_end::TXPR), num(&sale_end::TXSM), num(&sale_end::DTPR),
-    num(&sale_end::DTSM), num(&sale_end::TXTY), num(&sale_end::TXAL), num(&sale_end::CS),
-    num(&sale_end::VD),   txt(&sale_end::TS),   txt(&sale_end::FN),   {}};
+inline constexpr table<discount_line, 8> up_down_fields{
+    num(&discount_line::TR), num(&discount_line::TY), num(&discount_line::ST), num(&discount_line::NI),
+    txt(&discount_line::TX), num(&discount_line::PR), num(&discount_line::SM), num(&discount_line::N)};
+inline constexpr table<payment_line, 6> pay_fields{num(&payment_line::N),  num(&payment_line::T),
+                                               txt(&payment_line::NM), num(&payment_line::SM),
+                                               num(&payment_line::RM), txt(&payment_line::RRN)};
+inline constexpr table<cash_line, 4> in_out_fields{num(&cash_line::N), num(&cash_line::T),
+                                                     txt(&cash_line::NM), num(&cash_line::SM)};
+inline constexpr table<comment_line, 2> comment_fields{num(&comment_line::N), txt(&comment_line::text)};
+inline constexpr table<service_info_line, 4> serv_info_fields{
+    num(&service_info_line::N), txt(&service_info_line::text), txt(&service_info_line::HP),
+    txt(&service_info_line::HT)};
+inline constexpr table<cancel_line, 2> cancel_fields{num(&cancel_line::N), num(&cancel_line::NI)};
+inline constexpr table<receipt_end, 16> end_fields{
+    num(&receipt_end::N),    num(&receipt_end::NO),   num(&receipt_end::SM),   num(&receipt_end::SE),
+    txt(&receipt_end::TX),   num(&receipt_end::TXPR), num(&receipt_end::TXSM), num(&receipt_end::DTPR),
+    num(&receipt_end::DTSM), num(&receipt_end::TXTY), num(&receipt_end::TXAL), num(&receipt_end::CS),
+    num(&receipt_end::VD),   txt(&receipt_end::TS),   txt(&receipt_end::FN),   {}};
 inline constexpr table<tx, 7> tx_fields{txt(&tx::TX),   num(&tx::TXPR), num(&tx::TXSM), num(&tx::DTPR),
                                         num(&tx::DTSM), num(&tx::TXTY), num(&tx::TXAL)};
-inline constexpr table<vid_tax, 12> txs_fields{
-    txt(&vid_tax::TX),   txt(&vid_tax::TS),   num(&vid_tax::TXPR), num(&vid_tax::TXI),
-    num(&vid_tax::TXO),  num(&vid_tax::DTPR), num(&vid_tax::DTI),  num(&vid_tax::DTO),
-    num(&vid_tax::TXTY), num(&vid_tax::TXAL), num(&vid_tax::SMI),  num(&vid_tax::SMO)};
-inline constexpr table<vid_pay, 4> z_m_fields{num(&vid_pay::T), txt(&vid_pay::NM), num(&vid_pay::SMI),
-                                              num(&vid_pay::SMO)};
-inline constexpr table<vid_rotate, 5> io_fields{num(&vid_rotate::T), txt(&vid_rotate::NM),
-                                                num(&vid_rotate::SMI), num(&vid_rotate::SMO),
-                                                num(&vid_rotate::SMT)};
-inline constexpr table<count_check, 2> nc_fields{num(&count_check::NI), num(&count_check::NO)};
+inline constexpr table<z_tax_total, 12> txs_fields{
+    txt(&z_tax_total::TX),   txt(&z_tax_total::TS),   num(&z_tax_total::TXPR), num(&z_tax_total::TXI),
+    num(&z_tax_total::TXO),  num(&z_tax_total::DTPR), num(&z_tax_total::DTI),  num(&z_tax_total::DTO),
+    num(&z_tax_total::TXTY), num(&z_tax_total::TXAL), num(&z_tax_total::SMI),  num(&z_tax_total::SMO)};
+inline constexpr table<z_payment_total, 4> z_m_fields{num(&z_payment_total::T), txt(&z_payment_total::NM), num(&z_payment_total::SMI),
+                                              num(&z_payment_total::SMO)};
+inline constexpr table<z_cash_total, 5> io_fields{num(&z_cash_total::T), txt(&z_cash_total::NM),
+                                                num(&z_cash_total::SMI), num(&z_cash_total::SMO),
+                                                num(&z_cash_total::SMT)};
+inline constexpr table<z_receipt_counts, 2> nc_fields{num(&z_receipt_counts::NI), num(&z_receipt_counts::NO)};
 
 }  // namespace ejscope::fields

@@ -8,7 +8,7 @@
 
 namespace ejscope {
 
-class sootv {
+class number_map {
  public:
   int get(int key) const {
     auto it = values_.find(key);

@@ -4,7 +4,7 @@
 
 namespace ejscope {
 
-typ_work::typ_work()
+tag_dictionary::tag_dictionary()
     : tags_{{"RQ", 0}, {"DAT", 1}, {"MAC", 2}, {"C", 3},   {"Z", 4},    {"TS", 5},
             {"P", 6},  {"CP", 7},  {"D", 8},   {"S", 9},   {"M", 10},   {"I", 11},
             {"O", 12}, {"L", 13},  {"H", 14},  {"VD", 15}, {"E", 16},   {"TXS", 17},
@@ -37,7 +37,7 @@ typ_work::typ_work()
     packed_attributes_[code] = packed(attribute_table(static_cast<int>(code)));
 }
 
-std::string_view typ_work::lookup_name(std::string_view name, int current) const {
+std::string_view tag_dictionary::lookup_name(std::string_view name, int current) const {
   using namespace tag_codes;
   bool in_z_report = current == Z || current == TXS || current == Z_M || current == IO || current == NC;
   return name == "M" && in_z_report ? std::string_view("Z_M") : name;
@@ -58,7 +58,7 @@ std::uint64_t pack_name(std::string_view name) {
 
 }  // namespace
 
-typ_work::packed_table typ_work::packed(const name_table& table) {
+tag_dictionary::packed_table tag_dictionary::packed(const name_table& table) {
   packed_table words;
   for (const auto& [name, code] : table) {
     if (name.size() > packed_limit) throw std::logic_error("dictionary name too long to pack: " + name);
@@ -67,7 +67,7 @@ typ_work::packed_table typ_work::packed(const name_table& table) {
   return words;
 }
 
-std::optional<int> typ_work::find_packed(const packed_table& table, std::string_view name) {
+std::optional<int> tag_dictionary::find_packed(const packed_table& table, std::string_view name) {
   // No name of the dictionary is longer than packed_limit.
   if (name.size() > packed_limit) return std::nullopt;
   const std::uint64_t word = pack_name(name);
@@ -76,32 +76,32 @@ std::optional<int> typ_work::find_packed(const packed_table& table, std::string_
   return std::nullopt;
 }
 
-std::optional<int> typ_work::find_element(std::string_view name, int current) const {
+std::optional<int> tag_dictionary::find_element(std::string_view name, int current) const {
   return find_packed(packed_tags_, lookup_name(name, current));
 }
 
-std::optional<int> typ_work::find_attribute(int element, std::string_view name) const {
+std::optional<int> tag_dictionary::find_attribute(int element, std::string_view name) const {
   const bool listed = element >= 0 && static_cast<std::size_t>(element) < element_kinds;
   return find_packed(listed ? packed_attributes_[static_cast<std::size_t>(element)] : packed_attr_rq_, name);
 }
 
-int typ_work::element_code(std::string_view name, int current) const {
+int tag_dictionary::element_code(std::string_view name, int current) const {
   return find_element(name, current).value_or(0);
 }
 
-bool typ_work::knows_element(std::string_view name, int current) const {
+bool tag_dictionary::knows_element(std::string_view name, int current) const {
   return find_element(name, current).has_value();
 }
 
-int typ_work::attribute_code(int element, std::string_view name) const {
+int tag_dictionary::attribute_code(int element, std::string_view name) const {
   return find_attribute(element, name).value_or(0);
 }
 
-bool typ_work::knows_attribute(int element, std::string_view name) const {
+bool tag_dictionary::knows_attribute(int element, std::string_view name) const {
   return find_attribute(element, name).has_value();
 }
 
-const name_table& typ_work::attribute_table(int element) const {
+const name_table& tag_dictionary::attribute_table(int element) const {
   using namespace tag_codes;
   switch (element) {
     case DAT: return attr_dat_;

@@ -42,9 +42,9 @@ inline constexpr int TX = 21;
 // A name (bytes, compared case-sensitively) to its code.
 using name_table = std::map<std::string, int, std::less<>>;
 
-class typ_work {
+class tag_dictionary {
  public:
-  typ_work();
+  tag_dictionary();
 
   // The code of an element name. `M` started right after a Z-report element
   // (`Z`, `TXS`, `Z_M`, `IO`, `NC`) is read as `Z_M`. A missing name gives 0.

@@ -58,7 +58,7 @@ void file_field(T& object, const fields::table<T, K>& table, int code, const val
 // A receipt line: its field, and once its `N` is read, its place in the
 // receipt's line order under the current line number.
 template <class Line, std::size_t K>
-void file_line(check& receipt, Line& line, const fields::table<Line, K>& table, int n_code, int kind,
+void file_line(receipt& receipt, Line& line, const fields::table<Line, K>& table, int n_code, int kind,
                int key, int code, const value_reader& value) {
   file_field(line, table, code, value);
   if (code == n_code) record_line(receipt, receipt.line_no, kind, key);
@@ -76,7 +76,7 @@ bool is_text_element(pugi::xml_node node) {
 
 }  // namespace
 
-void control::read_tape(rq& store, pugi::xml_node root) {
+void tape_walker::read_tape(document_store& store, pugi::xml_node root) {
   walk_attributes(store, root);
   walk_children(store, root);
 }
@@ -100,7 +100,7 @@ void release_subtree(pugi::xml_node top) {
 
 }  // namespace
 
-void control::read_tape_releasing(rq& store, pugi::xml_node root) {
+void tape_walker::read_tape_releasing(document_store& store, pugi::xml_node root) {
   walk_attributes(store, root);
   while (pugi::xml_node child = root.first_child()) {
     walk_subtree(store, child);
@@ -108,12 +108,12 @@ void control::read_tape_releasing(rq& store, pugi::xml_node root) {
   }
 }
 
-void control::walk_subtree(rq& store, pugi::xml_node element) {
+void tape_walker::walk_subtree(document_store& store, pugi::xml_node element) {
   visit(store, element);
   walk_children(store, element);
 }
 
-void control::walk_children(rq& store, pugi::xml_node parent) {
+void tape_walker::walk_children(document_store& store, pugi::xml_node parent) {
   // Document order by the DOM's own links: down to the first child, else on
   // to the next sibling of the nearest node that has one.
   pugi::xml_node node = parent.first_child();
@@ -129,7 +129,7 @@ void control::walk_children(rq& store, pugi::xml_node parent) {
   }
 }
 
-void control::visit(rq& store, pugi::xml_node node) {
+void tape_walker::visit(document_store& store, pugi::xml_node node) {
   // Text, comment and processing-instruction nodes, and elements outside the
   // dictionary, are invisible: they close nothing and leave `current` as it is.
   if (node.type() != pugi::node_element) return;
@@ -150,7 +150,7 @@ void control::visit(rq& store, pugi::xml_node node) {
   walk_attributes(store, node);
 }
 
-void control::walk_attributes(rq& store, pugi::xml_node element) {
+void tape_walker::walk_attributes(document_store& store, pugi::xml_node element) {
   const std::string_view element_name = element.name();
   for (pugi::xml_attribute attribute : element.attributes()) {
     std::string_view name = attribute.name();
@@ -159,7 +159,7 @@ void control::walk_attributes(rq& store, pugi::xml_node element) {
   }
 }
 
-void control::store_value(rq& store, int code, std::string_view value, std::string_view element,
+void tape_walker::store_value(document_store& store, int code, std::string_view value, std::string_view element,
                           std::string_view attribute) {
   using namespace tag_codes;
   const value_reader v(store.doc_index, element, attribute, value);
@@ -168,23 +168,23 @@ void control::store_value(rq& store, int code, std::string_view value, std::stri
     return;
   }
   if (current == MAC) return file_field(store.current_mac(), fields::mac_fields, code, v);
-  dat& document = store.current_document();
+  document& document = store.current_document();
   switch (current) {
     case DAT: return file_field(document, fields::dat_fields, code, v);
     case C: {
-      check& receipt = document.receipt();
+      receipt& receipt = document.current_receipt();
       file_field(receipt, fields::check_fields, code, v);
-      if (code == 0) document.is_check = true;
+      if (code == 0) document.is_receipt = true;
       if (code == 1) receipt.CN = v.whole();
       if (code == 2) v.text_or_into(receipt.ON, "       ");
       return;
     }
     case Z: {
-      zvit& report = document.z_report();
+      z_report& report = document.current_z_report();
       file_field(report, fields::zvit_fields, code, v);
       if (code == 0) {
         store.note_z_number(truncate_number(report.NO));
-        document.is_check = false;
+        document.is_receipt = false;
       }
       return;
     }
@@ -194,7 +194,7 @@ void control::store_value(rq& store, int code, std::string_view value, std::stri
     default: break;
   }
   if (current >= TXS && current <= NC) {
-    zvit& report = document.z_report();
+    z_report& report = document.current_z_report();
     switch (current) {
       case TXS:
         report.has_txs = true;
@@ -210,7 +210,7 @@ void control::store_value(rq& store, int code, std::string_view value, std::stri
         return file_field(report.nc_lines[report.nc_count], fields::nc_fields, code, v);
     }
   }
-  check& r = document.receipt();
+  receipt& r = document.current_receipt();
   switch (current) {
     case P: return file_line(r, r.p_lines[r.p_count], fields::sale_fields, 0, line_kinds::P, r.p_count, code, v);
     case CP: return file_line(r, r.cp_lines[r.cp_count], fields::sale_fields, 0, line_kinds::CP, r.cp_count, code, v);
@@ -224,7 +224,7 @@ void control::store_value(rq& store, int code, std::string_view value, std::stri
     case VD: return file_line(r, r.cancel, fields::cancel_fields, 0, line_kinds::VD, r.vd_count, code, v);
     case E:
       file_line(r, r.end, fields::end_fields, 0, line_kinds::E, r.e_count, code, v);
-      if (code == 1) store.note_check_number(truncate_number(r.end.NO));
+      if (code == 1) store.note_receipt_number(truncate_number(r.end.NO));
       if (code == 15) r.end.NS = v.short_whole();
       return;
     case TX:
@@ -234,11 +234,11 @@ void control::store_value(rq& store, int code, std::string_view value, std::stri
   }
 }
 
-void control::close_element(rq& store) {
+void tape_walker::close_element(document_store& store) {
   using namespace tag_codes;
   switch (current) {
     case P: case CP: case D: case S: case M: case I: case O: case L: case H: case VD: case E: {
-      check& r = store.current_document().receipt();
+      receipt& r = store.current_document().current_receipt();
       int* counters[] = {&r.p_count, &r.cp_count, &r.d_count, &r.s_count, &r.m_count, &r.i_count,
                          &r.o_count, &r.l_count,  &r.h_count, &r.vd_count, &r.e_count};
       ++*counters[current - P];
@@ -246,13 +246,13 @@ void control::close_element(rq& store) {
       return;
     }
     case TXS: case Z_M: case IO: case NC: {
-      zvit& z = store.current_document().z_report();
+      z_report& z = store.current_document().current_z_report();
       int* counters[] = {&z.txs_count, &z.z_m_count, &z.io_count, &z.nc_count};
       ++*counters[current - TXS];
       return;
     }
     case TX:
-      ++store.current_document().receipt().end.tx_count;
+      ++store.current_document().current_receipt().end.tx_count;
       return;
     default: return;
   }

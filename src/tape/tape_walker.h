@@ -45,46 +45,46 @@ class walk_error : public std::runtime_error {
 
 // The walk state: the code of the element most recently started (which
 // follows document order, not nesting) and the dictionary.
-class control {
+class tape_walker {
  public:
   int current = 0;
-  typ_work tags;
+  tag_dictionary tags;
 
   // Sets `current` back to 0, as at the start of every request.
   void clear() { current = 0; }
 
   // The entry: the root's attributes with the table of `RQ`, then its
   // children. The root itself is neither closed nor given a code.
-  void read_tape(rq& store, pugi::xml_node root);
+  void read_tape(document_store& store, pugi::xml_node root);
   // The same for a DOM the walk may consume: each child of the root is
   // removed from the DOM once it and its descendants are walked, so that the
   // DOM's memory goes back while the model grows.
-  void read_tape_releasing(rq& store, pugi::xml_node root);
+  void read_tape_releasing(document_store& store, pugi::xml_node root);
   // `element` and all its descendants, in document order.
-  void walk_subtree(rq& store, pugi::xml_node element);
+  void walk_subtree(document_store& store, pugi::xml_node element);
   // Every child of `parent` and all their descendants, in document order.
-  void walk_children(rq& store, pugi::xml_node parent);
+  void walk_children(document_store& store, pugi::xml_node parent);
   // The attributes of `element` for the element `current`; names missing from
   // its table are ignored.
-  void walk_attributes(rq& store, pugi::xml_node element);
+  void walk_attributes(document_store& store, pugi::xml_node element);
   // Files one value (attribute code, or 0 for the text of `TS`, 1 for the text
   // of `L` and `H`) for the element `current`. Throws walk_error when a
   // number or short cannot be read; `element` and `attribute` name the value
   // in that message.
-  void store_value(rq& store, int code, std::string_view value, std::string_view element = {},
+  void store_value(document_store& store, int code, std::string_view value, std::string_view element = {},
                    std::string_view attribute = {});
   // Ends the element `current` against the current document: advances the
   // counter of its kind (and the receipt's `line_no` for receipt lines).
-  void close_element(rq& store);
+  void close_element(document_store& store);
 
  private:
-  void visit(rq& store, pugi::xml_node node);
+  void visit(document_store& store, pugi::xml_node node);
 };
 
 // Puts the documents of slots 0 ... doc_index - 1 in ascending `DI` order
 // (documents with equal `DI` keep their order); slots at or after
 // `doc_index` and the `MAC` records stay as they are.
-void sort_documents(rq& store);
+void sort_documents(document_store& store);
 
 // The largest tape text the walk takes: 2 GiB, about four years of a busy
 // register. The walk holds one document's DOM at a time beside the text.
@@ -101,10 +101,10 @@ constexpr std::size_t max_element_bytes = std::size_t{64} << 20;
 // (or holds more than one top-level element) changes nothing in the store,
 // wherever its fault lies; a value that cannot be read ends the walk with
 // what was filed before it kept.
-void walk_tape(control& walk, rq& store, std::string_view xml_text);
+void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text);
 // The same for the assembled tape lines, joined by line breaks.
-void walk_tape(control& walk, rq& store, const std::vector<std::string>& xml_lines);
+void walk_tape(tape_walker& walk, document_store& store, const std::vector<std::string>& xml_lines);
 // The same for a loaded DOM document.
-void walk_tape(control& walk, rq& store, const pugi::xml_document& document);
+void walk_tape(tape_walker& walk, document_store& store, const pugi::xml_document& document);
 
 }  // namespace ejscope

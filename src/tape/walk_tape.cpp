@@ -7,7 +7,7 @@
 
 namespace ejscope {
 
-void walk_tape(control& walk, rq& store, const pugi::xml_document& document) {
+void walk_tape(tape_walker& walk, document_store& store, const pugi::xml_document& document) {
   walk.clear();
   walk.read_tape(store, document.document_element());
 }
@@ -31,7 +31,7 @@ bool single_top_element(const pugi::xml_document& document) {
   return elements == 1;
 }
 
-walk_error tape_too_large(const rq& store, std::size_t size) {
+walk_error tape_too_large(const document_store& store, std::size_t size) {
   return walk_error(store.doc_index, rejected(std::to_string(size) + " bytes, more than the " +
                                               std::to_string(max_tape_bytes) + " a tape may hold"));
 }
@@ -39,7 +39,7 @@ walk_error tape_too_large(const rq& store, std::size_t size) {
 // The whole text in one DOM, walked and released as it goes. It gives the
 // parser's own verdict on a text the document-by-document walk found at
 // fault, so that such a text fails exactly as a whole.
-void walk_whole(control& walk, rq& store, std::string_view text) {
+void walk_whole(tape_walker& walk, document_store& store, std::string_view text) {
   pugi::xml_document document;
   // The tape is windows-1251; read as UTF-8 its bytes pass through unchanged,
   // and the envelope's encoding declaration is not consulted.
@@ -102,26 +102,26 @@ class skeleton {
 // after some of its documents were walked leaves the store as it was.
 class store_mark {
  public:
-  store_mark(const control& walk, const rq& store)
+  store_mark(const tape_walker& walk, const document_store& store)
       : current_(walk.current),
         doc_index_(store.doc_index),
         V_(store.V),
-        numbers_{store.check_no_min, store.check_no_max, store.z_no_min, store.z_no_max} {
+        numbers_{store.receipt_no_min, store.receipt_no_max, store.z_no_min, store.z_no_max} {
     // Usually none or one: the document of a text whose `MAC` did not come.
-    later_documents_.insert(store.dats.lower_bound(doc_index_), store.dats.end());
+    later_documents_.insert(store.documents.lower_bound(doc_index_), store.documents.end());
     for (auto it = store.macs.lower_bound(doc_index_ + 1); it != store.macs.end(); ++it) later_macs_.push_back(*it);
   }
   // The walk fills slots from doc_index on and the `MAC` records after it.
-  void restore(control& walk, rq& store) const {
+  void restore(tape_walker& walk, document_store& store) const {
     walk.current = current_;
-    store.dats.erase(store.dats.lower_bound(doc_index_), store.dats.end());
-    store.dats.insert(later_documents_.begin(), later_documents_.end());
+    store.documents.erase(store.documents.lower_bound(doc_index_), store.documents.end());
+    store.documents.insert(later_documents_.begin(), later_documents_.end());
     store.macs.erase_from(doc_index_ + 1);
     for (const auto& [key, record] : later_macs_) store.macs[key] = record;
     store.doc_index = doc_index_;
     store.V = V_;
-    store.check_no_min = numbers_[0];
-    store.check_no_max = numbers_[1];
+    store.receipt_no_min = numbers_[0];
+    store.receipt_no_max = numbers_[1];
     store.z_no_min = numbers_[2];
     store.z_no_max = numbers_[3];
   }
@@ -131,14 +131,14 @@ class store_mark {
   int doc_index_;
   float V_;
   int numbers_[4];
-  std::map<std::int32_t, dat> later_documents_;
+  std::map<std::int32_t, document> later_documents_;
   std::vector<std::pair<std::int32_t, mac>> later_macs_;
 };
 
 // The document-by-document walk of a text the outline could follow.
 class split_walk {
  public:
-  split_walk(control& walk, rq& store, std::string_view text, const tape_outline& outline)
+  split_walk(tape_walker& walk, document_store& store, std::string_view text, const tape_outline& outline)
       : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store) {}
 
   void run() {
@@ -196,8 +196,8 @@ class split_walk {
     throw walk_error(store_.doc_index, fault);
   }
 
-  control& walk_;
-  rq& store_;
+  tape_walker& walk_;
+  document_store& store_;
   std::string_view text_;
   const tape_outline& outline_;
   store_mark mark_;
@@ -206,7 +206,7 @@ class split_walk {
 
 }  // namespace
 
-void walk_tape(control& walk, rq& store, std::string_view xml_text) {
+void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text) {
   if (xml_text.size() > max_tape_bytes) throw tape_too_large(store, xml_text.size());
   const tape_outline outline = outline_tape(xml_text);
   if (outline.readable) return split_walk(walk, store, xml_text, outline).run();
@@ -215,7 +215,7 @@ void walk_tape(control& walk, rq& store, std::string_view xml_text) {
                    rejected("markup the walk cannot follow at byte " + std::to_string(outline.fault_at)));
 }
 
-void walk_tape(control& walk, rq& store, const std::vector<std::string>& xml_lines) {
+void walk_tape(tape_walker& walk, document_store& store, const std::vector<std::string>& xml_lines) {
   std::size_t size = 0;
   for (const std::string& line : xml_lines) size += line.size() + 1;
   if (size > max_tape_bytes) throw tape_too_large(store, size);

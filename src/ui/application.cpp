@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "render/display_file.h"
+#include "window/connection_environment.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 
@@ -70,19 +71,7 @@ void application::run(const std::function<void()>& action) {
 }
 
 request_environment application::request_connection() {
-  request_environment env;
-  env.link = &gateway->link;
-  env.commands = &*journal_;
-  env.limits = options_.times;
-  connection_window& logic = *main_logic_;
-  env.current_protocol = [&logic] { return static_cast<protocol>(logic.protocol_index()); };
-  env.packet_mode = [&logic] { return logic.packet_mode(); };
-  env.header = [&logic] {
-    const identification_state& id = logic.identification();
-    return register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
-  };
-  env.colvo_flag = [&logic] { return logic.colvo_flag(); };
-  return env;
+  return connection_environment(*main_logic_, gateway->link, *journal_, options_.times);
 }
 
 void application::save_display_lines() {

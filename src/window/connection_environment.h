@@ -17,11 +17,8 @@ inline request_environment connection_environment(const connection_window& main,
   env.limits = limits;
   env.current_protocol = [&main] { return main.protocol_index() == 1 ? protocol::kelvora : protocol::datecs; };
   env.packet_mode = [&main] { return main.packet_mode(); };
-  env.header = [&main] {
-    const identification_state& id = main.identification();
-    return register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
-  };
-  env.colvo_flag = [&main] { return main.colvo_flag(); };
+  env.header = [&main] { return header_of(main.identification()); };
+  env.show_quantity_form = [&main] { return main.show_quantity_form(); };
   return env;
 }
 

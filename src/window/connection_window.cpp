@@ -50,7 +50,7 @@ void connection_window::activate() {
     view_.set_identifier_text(s.identifier);
     edit_identifier(s.identifier);
   }
-  colvo_flag_ = s.colvo_flag;
+  show_quantity_form_ = s.show_quantity_form;
 
   view_.set_close_enabled(true);
   view_.set_about_enabled(true);

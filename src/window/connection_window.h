@@ -77,7 +77,7 @@ class connection_window {
   indicator_colour indicator() const { return indicator_; }
   const identification_state& identification() const { return identification_; }
   bool packet_mode() const { return identification_.packet_mode; }
-  bool colvo_flag() const { return colvo_flag_; }
+  bool show_quantity_form() const { return show_quantity_form_; }
   const std::string& address() const { return address_; }
   const std::string& identifier() const { return identifier_; }
   int protocol_index() const { return protocol_index_; }
@@ -112,7 +112,7 @@ class connection_window {
   std::string identifier_;
   int protocol_index_ = -1;
   int id_kind_index_ = -1;
-  bool colvo_flag_ = false;
+  bool show_quantity_form_ = false;
   bool first_connect_read_ = false;
   int reply_attempts_ = 1;
 

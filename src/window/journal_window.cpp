@@ -55,7 +55,7 @@ void journal_window::choose_document_type() {
   if (view_.document_type() == 0) {
     view_.set_number_texts(std::to_string(store_.z_no_min), std::to_string(store_.z_no_max));
   } else {
-    view_.set_number_texts(std::to_string(store_.check_no_min), std::to_string(store_.check_no_max));
+    view_.set_number_texts(std::to_string(store_.receipt_no_min), std::to_string(store_.receipt_no_max));
   }
 }
 
@@ -132,7 +132,7 @@ journal_window::period_fields journal_window::read_period() const {
           time_e::read(view_.start_time_text()), time_e::read(view_.end_time_text())};
 }
 
-const RetData* journal_window::ask_period(protocol p, const period_fields& f) {
+const reply_record* journal_window::ask_period(protocol p, const period_fields& f) {
   return env_.commands->interval_output_by_date(p, view_.password_text(), f.start.ddmmyy(),
                                                 f.start_time.hhmm(), f.end.ddmmyy(), f.end_time.hhmm());
 }
@@ -146,7 +146,7 @@ void journal_window::fetch_by_period() {
       messages_.show(request_texts::end_before_start());
     } else {
       const protocol p = env_.current_protocol();
-      const RetData* r = ask_period(p, period);
+      const reply_record* r = ask_period(p, period);
       // A broken reply's fields are cut or foreign: its numbers would
       // silently ask another range, so it ends as the register's error.
       const bool usable = !reply_broken(r) && r->count == 2 &&
@@ -179,7 +179,7 @@ void journal_window::fetch_by_period() {
 }
 
 // Implementer's choice: for Datecs, whose records carry no error code, the code shown is the driver's status message.
-std::string journal_window::register_error_code(protocol p, const RetData* reply) const {
+std::string journal_window::register_error_code(protocol p, const reply_record* reply) const {
   if (p == protocol::kelvora) return reply != nullptr ? reply->error_code : std::string();
   if (reply == nullptr) return datecs::first_error_message(result_flag::no_reply);
   return datecs::first_error_message(reply->flags);
@@ -193,7 +193,7 @@ bool journal_window::look_up_period_numbers() {
     const protocol p = env_.current_protocol();
     const period_fields period = read_period();
     for (int pass = 0; pass < 2; ++pass) {
-      const RetData* r = ask_period(p, period);
+      const reply_record* r = ask_period(p, period);
       if (p == protocol::kelvora && r != nullptr && r->error_code != "0000") {
         messages_.show(request_texts::register_error_box() + r->error_code,
                        request_texts::register_error_box_caption());
@@ -209,8 +209,8 @@ bool journal_window::look_up_period_numbers() {
     messages_.show(e.what());
     return false;
   }
-  store_.check_no_min = first;
-  store_.check_no_max = last;
+  store_.receipt_no_min = first;
+  store_.receipt_no_max = last;
   view_.set_number_texts(std::to_string(first), std::to_string(last));
   view_.set_request_buttons_enabled(true);
   return given;
@@ -264,7 +264,7 @@ void journal_window::render_display() {
   render_settings settings;
   settings.document_type = view_.document_type();
   settings.header = env_.header();
-  settings.colvo_flag = env_.colvo_flag();
+  settings.show_quantity_form = env_.show_quantity_form();
   render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, caches_.numbers(0),
                    display_);
   if (!incomplete_.empty()) {
@@ -329,7 +329,7 @@ void journal_window::show_progress(std::int64_t number, std::int64_t first, std:
 
 void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
   start_xml_lines();
-  const sootv& cache = caches_.numbers(doc_kind);
+  const number_map& cache = caches_.numbers(doc_kind);
   const protocol p = env_.current_protocol();
   const std::string password = view_.password_text();
   // 64-bit counter: a last number of INT32_MAX must not wrap.
@@ -367,7 +367,7 @@ void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
 
 void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
   start_xml_lines();
-  const interval& ranges = caches_.ranges(doc_kind);
+  const number_ranges& ranges = caches_.ranges(doc_kind);
   range_covered_ = ranges.covers(first, last);
   covered_now_ = range_covered_;
   if (range_covered_) {

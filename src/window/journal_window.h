@@ -77,7 +77,7 @@ struct request_environment {
   std::function<protocol()> current_protocol = [] { return protocol::datecs; };
   std::function<bool()> packet_mode = [] { return false; };
   std::function<register_header()> header = [] { return register_header{}; };
-  std::function<bool()> colvo_flag = [] { return false; };
+  std::function<bool()> show_quantity_form = [] { return false; };
   text_limits sizes;                      // how much text one request may gather
 };
 
@@ -124,16 +124,16 @@ class journal_window {
   // Where temp.xml is written ("temp.xml" in the current directory).
   void set_temp_xml_path(std::filesystem::path path) { temp_xml_path_ = std::move(path); }
 
-  const rq& model() const { return store_; }
-  const control& walk_state() const { return walk_; }
+  const document_store& model() const { return store_; }
+  const tape_walker& walk_state() const { return walk_; }
   const std::vector<std::string>& display() const { return display_; }
   const std::vector<std::string>& xml_lines() const { return xml_lines_; }
-  const sootv& fetched_z() const { return caches_.numbers(0); }
-  const sootv& fetched_docs() const { return caches_.numbers(1); }
+  const number_map& fetched_z() const { return caches_.numbers(0); }
+  const number_map& fetched_docs() const { return caches_.numbers(1); }
   // The ranges assembled in packet mode, per number kind: receipt numbers
   // (doc_kind 1) and Z-report numbers (doc_kind 0) are different numbers.
-  const interval& fetched_ranges(int doc_kind = 1) const { return caches_.ranges(doc_kind); }
-  const sootv& z_doc_map() const { return z_doc_map_; }
+  const number_ranges& fetched_ranges(int doc_kind = 1) const { return caches_.ranges(doc_kind); }
+  const number_map& z_doc_map() const { return z_doc_map_; }
   bool range_covered() const { return range_covered_; }
   bool record_range() const { return record_range_; }
   // The numbers of the last assembly's documents that did not arrive whole.
@@ -169,21 +169,21 @@ class journal_window {
     time_e start_time, end_time;
   };
   period_fields read_period() const;
-  const RetData* ask_period(protocol p, const period_fields& f);
-  std::string register_error_code(protocol p, const RetData* reply) const;
+  const reply_record* ask_period(protocol p, const period_fields& f);
+  std::string register_error_code(protocol p, const reply_record* reply) const;
 
   journal_view& view_;
   message_box& messages_;
   request_environment env_;
   std::filesystem::path temp_xml_path_ = "temp.xml";
 
-  rq store_;
-  control walk_;
+  document_store store_;
+  tape_walker walk_;
   std::vector<std::string> display_;
   std::vector<std::string> xml_lines_;
   fetch_caches caches_;
   fetch_archive* archive_ = nullptr;
-  sootv z_doc_map_;
+  number_map z_doc_map_;
   bool range_covered_ = false;
   bool record_range_ = false;
   int request_first_ = 0;

@@ -19,7 +19,7 @@ startup_settings read_startup_settings(const settings_file& file) {
   startup_settings s;
   s.address = file.read_text("Connection", "IPAddres", "", address_limit);
   s.identifier = file.read_text("Property", "ID", "", property_limit);
-  s.colvo_flag = file.read_text("Property", "Colvo", "", property_limit) == "1";
+  s.show_quantity_form = file.read_text("Property", "Colvo", "", property_limit) == "1";
   return s;
 }
 

@@ -10,7 +10,7 @@ namespace ejscope {
 struct startup_settings {
   std::string address;      // "Connection"/"IPAddres", at most 15 bytes
   std::string identifier;   // "Property"/"ID", at most 14 bytes
-  bool colvo_flag = false;  // "Property"/"Colvo" is exactly "1"
+  bool show_quantity_form = false;  // "Property"/"Colvo" is exactly "1"
 };
 
 // Read once per run, at the first connect.

@@ -28,7 +28,7 @@ TEST_F(MainWindow, FirstStartWithoutSettingsCreatesTheFileAndFillsTheFields) {
             "[Connection]\r\nIPAddres=127.0.0.1\r\n[Property]\r\nColvo=1\r\nID=\r\n");
   EXPECT_EQ(utf8(address_edit()->text()), "127.0.0.1");
   EXPECT_EQ(utf8(identifier_edit()->text()), "");
-  EXPECT_TRUE(app->main_logic().colvo_flag());
+  EXPECT_TRUE(app->main_logic().show_quantity_form());
   EXPECT_EQ(utf8(main().windowTitle()), "Соединение с РРО вер. 1.31 от 02.03.2016");
 }
 
@@ -36,31 +36,31 @@ TEST_F(MainWindow, ControlsStartWithTheirCaptionsAndStates) {
   write_settings("3000123456");
   start();
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_EQ(utf8(control<QLabel>(&main(), "addressLabel")->text()), "IP адрес:");
-  EXPECT_EQ(utf8(control<QGroupBox>(&main(), "connectionGroup")->title()), "Подключение к  сокету TCP/IP");
-  auto* protocols = control<radio_group>(&main(), "protocolGroup");
-  auto* kinds = control<radio_group>(&main(), "identifierKindGroup");
+  EXPECT_EQ(utf8(tape_walker<QLabel>(&main(), "addressLabel")->text()), "IP адрес:");
+  EXPECT_EQ(utf8(tape_walker<QGroupBox>(&main(), "connectionGroup")->title()), "Подключение к  сокету TCP/IP");
+  auto* protocols = tape_walker<radio_group>(&main(), "protocolGroup");
+  auto* kinds = tape_walker<radio_group>(&main(), "identifierKindGroup");
   EXPECT_EQ(utf8(protocols->title()), "Протокол");
   EXPECT_EQ(utf8(kinds->title()), "Призн. исп.");
   EXPECT_EQ(protocols->item_index(), 0);
   EXPECT_EQ(kinds->item_index(), 1);
-  EXPECT_EQ(utf8(control<QAbstractButton>(protocols, "Item1")->text()), "Kelvora");
-  EXPECT_EQ(utf8(control<QAbstractButton>(kinds, "Item0")->text()), "ID_DEV");
+  EXPECT_EQ(utf8(tape_walker<QAbstractButton>(protocols, "Item1")->text()), "Kelvora");
+  EXPECT_EQ(utf8(tape_walker<QAbstractButton>(kinds, "Item0")->text()), "ID_DEV");
   EXPECT_EQ(utf8(connect_button()->text()), "Подключить");
-  EXPECT_EQ(control<shape>(&main(), "connectionIndicator")->brush_color(), 255);
-  EXPECT_EQ(utf8(control<QPushButton>(&main(), "closeButton")->text()), "Закрыть");
-  EXPECT_TRUE(control<QPushButton>(&main(), "closeButton")->isEnabled());
-  auto* klef = control<QMenu>(&main(), "journalMenu");
+  EXPECT_EQ(tape_walker<shape>(&main(), "connectionIndicator")->brush_color(), 255);
+  EXPECT_EQ(utf8(tape_walker<QPushButton>(&main(), "closeButton")->text()), "Закрыть");
+  EXPECT_TRUE(tape_walker<QPushButton>(&main(), "closeButton")->isEnabled());
+  auto* klef = tape_walker<QMenu>(&main(), "journalMenu");
   EXPECT_EQ(utf8(klef->title()), "КЛЭФ");
   EXPECT_FALSE(klef->menuAction()->isEnabled());
   EXPECT_EQ(utf8(main().journal_output_action->text()), "Вывод документов в электронном виде");
   EXPECT_EQ(utf8(main().about_action->text()), "О программе...");
   EXPECT_TRUE(main().about_action->isEnabled());
   EXPECT_EQ(utf8(identifier_edit()->text()), "3000123456");
-  auto* bar = control<QStatusBar>(&main(), "statusBar");
+  auto* bar = tape_walker<QStatusBar>(&main(), "statusBar");
   const int widths[] = {170, 120, 120, 50};
   for (int i = 0; i < 4; ++i) {
-    auto* panel = control<QLabel>(bar, ("statusPanel" + std::to_string(i)).c_str());
+    auto* panel = tape_walker<QLabel>(bar, ("statusPanel" + std::to_string(i)).c_str());
     // The last panel runs to the window's edge.
     if (i < 3)
       EXPECT_EQ(panel->width(), widths[i]) << "panel " << i;
@@ -138,7 +138,7 @@ TEST_F(MainWindow, AbortInTheWaitWindowEndsTheHandshake) {
   QTimer::singleShot(150, app->wait_form.get(), [&] {
     shown_while_waiting = app->wait_form->isVisible();
     countdown_seen = app->wait_form->countdown_label->text();
-    click(control<QPushButton>(app->wait_form.get(), "abortButton"));
+    click(tape_walker<QPushButton>(app->wait_form.get(), "abortButton"));
   });
   click(connect_button());
   EXPECT_TRUE(shown_while_waiting);

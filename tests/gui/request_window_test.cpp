@@ -16,7 +16,7 @@
 namespace ejscope::testing {
 namespace {
 
-constexpr int z_report = 0, check = 1, check_and_z = 2;
+constexpr int z_report = 0, receipt = 1, check_and_z = 2;
 
 // The offline rendering of exactly the documents a request fetches: their
 // texts in an envelope, walked, sorted and rendered with the same inputs.
@@ -28,7 +28,7 @@ std::vector<std::string> offline_render(const sim::journal& tape, int kind, int 
   render_settings settings;
   settings.document_type = type;
   settings.header = header;
-  settings.colvo_flag = colvo;
+  settings.show_quantity_form = colvo;
   std::vector<std::string> lines;
   render_tape(xml, settings, std::to_string(first), std::to_string(last), lines);
   return lines;
@@ -44,7 +44,7 @@ class RequestWindow : public gui_test {
     request().document_type_combo->setCurrentIndex(type);
     request().first_number_edit->setText(QString::fromStdString(first));
     request().last_number_edit->setText(QString::fromStdString(last));
-    click(control<QPushButton>(request().by_numbers_group, "fetchByNumbersButton"));
+    click(tape_walker<QPushButton>(request().by_numbers_group, "fetchByNumbersButton"));
   }
   void set_period(const char* start_date, const char* start_time, const char* end_date,
                   const char* end_time) {
@@ -163,10 +163,10 @@ TEST_P(RequestByNumbers, ShowsTheRenderedDocumentsOfTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachProtocolAndMode, RequestByNumbers,
-    ::testing::Values(numbers_case{"DatecsPacketReceipts", 0, true, check, 2, 5},
+    ::testing::Values(numbers_case{"DatecsPacketReceipts", 0, true, receipt, 2, 5},
                       numbers_case{"DatecsFragmentBoth", 0, false, check_and_z, 8, 12},
                       numbers_case{"KelvoraPacketBoth", 1, true, check_and_z, 9, 11},
-                      numbers_case{"KelvoraFragmentReceipts", 1, false, check, 3, 4},
+                      numbers_case{"KelvoraFragmentReceipts", 1, false, receipt, 3, 4},
                       numbers_case{"DatecsPacketZReport", 0, true, z_report, 1, 1},
                       numbers_case{"KelvoraFragmentZReport", 1, false, z_report, 2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,10 +199,10 @@ TEST_P(RequestByDates, ShowsTheDocumentsOfThePeriodAfterLookingUpItsNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachProtocolAndMode, RequestByDates,
-    ::testing::Values(numbers_case{"DatecsPacketReceipts", 0, true, check, 0, 0},
+    ::testing::Values(numbers_case{"DatecsPacketReceipts", 0, true, receipt, 0, 0},
                       numbers_case{"DatecsFragmentBoth", 0, false, check_and_z, 0, 0},
                       numbers_case{"KelvoraPacketBoth", 1, true, check_and_z, 0, 0},
-                      numbers_case{"KelvoraFragmentReceipts", 1, false, check, 0, 0}),
+                      numbers_case{"KelvoraFragmentReceipts", 1, false, receipt, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct validation_case {
@@ -223,7 +223,7 @@ TEST_F(RequestWindow, NumbersThatFailValidationShowTheirMessageAndSendNothing) {
   for (const validation_case& c : cases) {
     dialogs.messages.clear();
     const std::size_t sent = frames_sent(sim);
-    request_numbers(check, c.first, c.last);
+    request_numbers(receipt, c.first, c.last);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message}) << c.first << ".." << c.last;
     EXPECT_EQ(frames_sent(sim), sent);
     EXPECT_TRUE(shown_lines().empty());
@@ -243,7 +243,7 @@ TEST_F(RequestWindow, TextsThatAreNoNumbersEndInTheTwoFailureLines) {
   const std::vector<std::string> failure = {
       text::utf8_to_cp1251("Непредвиденный сбой в структуре получаемой информации!"),
       text::utf8_to_cp1251("Попробуйте выбрать другой диапазон номеров или дат!")};
-  request_numbers(check, "abc", "5");
+  request_numbers(receipt, "abc", "5");
   EXPECT_EQ(shown_lines(), failure);
   set_period("01.03.16", "08:00", "01.03.16", "09:00");
   request().end_date_edit->setText(QStringLiteral("01.0"));  // an incomplete date
@@ -292,7 +292,7 @@ TEST_F(RequestWindow, PrintAsksFirstAndSendsOnlyOnYes) {
   write_settings(sim.identity().fiscal_number);
   start();
   open_request_window(sim, 0);
-  request().document_type_combo->setCurrentIndex(check);
+  request().document_type_combo->setCurrentIndex(receipt);
   request().first_number_edit->setText(QStringLiteral("5"));
   request().last_number_edit->setText(QStringLiteral("9"));
   for (const bool yes : {false, true}) {
@@ -319,7 +319,7 @@ TEST_F(RequestWindow, EditingTheIdentifierOrSwitchingProtocolEmptiesModelAndCach
   open_request_window(sim, 0);
   const std::function<void()> changes[] = {
       [&] { identifier_edit()->setText(QStringLiteral("3000999999")); },
-      [&] { click(control<QAbstractButton>(main().protocol_group, "Item1")); },
+      [&] { click(tape_walker<QAbstractButton>(main().protocol_group, "Item1")); },
   };
   for (const auto& change : changes) {
     request_numbers(check_and_z, "2", "4");
@@ -333,7 +333,7 @@ TEST_F(RequestWindow, EditingTheIdentifierOrSwitchingProtocolEmptiesModelAndCach
     EXPECT_FALSE(app->request_logic().z_doc_map().has_entries());
     // Back to the simulator's register and protocol for the next round.
     identifier_edit()->setText(QString::fromStdString(sim.identity().fiscal_number));
-    click(control<QAbstractButton>(main().protocol_group, "Item0"));
+    click(tape_walker<QAbstractButton>(main().protocol_group, "Item0"));
   }
 }
 
@@ -349,9 +349,9 @@ TEST_F(RequestWindow, AnIdentifierTypedDuringARequestEmptiesTheModelAfterIt) {
     typed_while_busy = app->busy();
     identifier_edit()->setText(QStringLiteral("3000999999"));
   });
-  request_numbers(check, "2", "6");
+  request_numbers(receipt, "2", "6");
   EXPECT_TRUE(typed_while_busy);
-  EXPECT_EQ(shown_lines(), offline_render(sim.tape(), sim::kind_document, 2, 6, check, header(), true));
+  EXPECT_EQ(shown_lines(), offline_render(sim.tape(), sim::kind_document, 2, 6, receipt, header(), true));
   EXPECT_EQ(app->request_logic().model().doc_index, 0);
   EXPECT_FALSE(app->request_logic().fetched_docs().has_entries());
 }

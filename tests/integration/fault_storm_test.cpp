@@ -132,9 +132,9 @@ struct FaultStorm::run_state {
 
 // ---- what the model holds ---------------------------------------------------
 
-std::vector<int> held_numbers(const rq& store) {
+std::vector<int> held_numbers(const document_store& store) {
   std::vector<int> numbers;
-  for (const auto& [slot, d] : store.dats)
+  for (const auto& [slot, d] : store.documents)
     if (slot < store.doc_index) numbers.push_back(truncate_number(d.DI));
   return numbers;
 }
@@ -154,15 +154,14 @@ std::vector<std::string> offline_rendering(const sim::journal& tape, const std::
   std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><RQ V=\"1\">";
   for (int n : numbers) text += docs.at(n)->text;
   text += "</RQ>";
-  rq store;
-  control walk;
+  document_store store;
+  tape_walker walk;
   walk_tape(walk, store, text);
   render_settings settings;
   settings.document_type = session.view.type;
-  const identification_state& id = session.main().identification();
-  settings.header = register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
-  settings.colvo_flag = session.main().colvo_flag();
-  sootv z_doc_map, fetched_z;
+  settings.header = header_of(session.main().identification());
+  settings.show_quantity_form = session.main().show_quantity_form();
+  number_map z_doc_map, fetched_z;
   std::vector<std::string> lines;
   render_documents(store, settings, session.view.first, session.view.last, z_doc_map, fetched_z, lines);
   return lines;
@@ -383,7 +382,7 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
     }
   }
   for (int kind : {sim::kind_z_report, sim::kind_document}) {
-    const interval& ranges = r.fetched_ranges(kind);
+    const number_ranges& ranges = r.fetched_ranges(kind);
     for (int i = 1; i <= ranges.count(); ++i)
       for (int n = std::max(ranges.at(i).lo, -1); n <= std::min(ranges.at(i).hi, tape_documents + 10); ++n)
         EXPECT_TRUE(marked_held(kind, n)) << "fetched_ranges(" << kind << ") " << n;

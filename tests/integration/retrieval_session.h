@@ -68,8 +68,7 @@ class retrieval_session {
   std::vector<std::string> offline(const std::string& tape, int type) const {
     render_settings settings;
     settings.document_type = type;
-    const identification_state& id = core_.logic.identification();
-    settings.header = register_header{{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
+    settings.header = header_of(core_.logic.identification());
     std::vector<std::string> lines;
     render_tape(tape, settings, view.first, view.last, lines);
     return lines;

@@ -100,30 +100,30 @@ class recording_view : public connection_view {
 };
 
 // A record with the given count and fields (and flags).
-inline RetData record(std::vector<std::string> fields, std::uint32_t flags = 0) {
-  RetData r;
+inline reply_record record(std::vector<std::string> fields, std::uint32_t flags = 0) {
+  reply_record r;
   r.flags = flags;
   r.count = static_cast<std::int32_t>(fields.size());
-  for (std::size_t i = 0; i < fields.size() && i < RetData::max_fields; ++i) r.fields[i] = fields[i];
+  for (std::size_t i = 0; i < fields.size() && i < reply_record::max_fields; ++i) r.fields[i] = fields[i];
   return r;
 }
 
-inline RetData no_reply_record() { return record({}, result_flag::no_reply); }
+inline reply_record no_reply_record() { return record({}, result_flag::no_reply); }
 
 // A register whose replies are queued per command; an exhausted queue
 // answers with a no-reply record. Every command is logged as "5A",
 // "80:<password>" or "23:<password>:<line>".
 class scripted_register : public register_commands {
  public:
-  const RetData& datecs_diagnostic_info() override {
+  const reply_record& datecs_diagnostic_info() override {
     log.push_back("5A");
     return next(datecs);
   }
-  const RetData& kelvora_diagnostic_info(const std::string& pw) override {
+  const reply_record& kelvora_diagnostic_info(const std::string& pw) override {
     log.push_back("80:" + pw);
     return next(diagnostic);
   }
-  const RetData& kelvora_read_header_line(const std::string& pw, int line) override {
+  const reply_record& kelvora_read_header_line(const std::string& pw, int line) override {
     log.push_back("23:" + pw + ":" + std::to_string(line));
     return next(header);
   }
@@ -141,13 +141,13 @@ class scripted_register : public register_commands {
     datecs.push_back(record({"DP-25", firmware, "", "", "", "", "", ""}));
   }
 
-  std::deque<RetData> datecs, diagnostic, header;
+  std::deque<reply_record> datecs, diagnostic, header;
   std::vector<std::string> log;
   std::vector<int> retry_counts;
   std::vector<std::string> log_files;
 
  private:
-  const RetData& next(std::deque<RetData>& queue) {
+  const reply_record& next(std::deque<reply_record>& queue) {
     if (queue.empty()) {
       current_ = no_reply_record();
     } else {
@@ -156,7 +156,7 @@ class scripted_register : public register_commands {
     }
     return current_;
   }
-  RetData current_;
+  reply_record current_;
 };
 
 }  // namespace ejscope::testing

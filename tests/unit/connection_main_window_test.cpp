@@ -60,7 +60,7 @@ TEST(main_window, first_activation_creates_the_settings_file) {
   EXPECT_EQ(w.dir.take("ejscope.ini"), "[Connection]\r\nIPAddres=127.0.0.1\r\n[Property]\r\nColvo=1\r\nID=\r\n");
   EXPECT_EQ(w.view.address, "127.0.0.1");
   EXPECT_EQ(w.view.identifier, "");
-  EXPECT_TRUE(w.logic.colvo_flag());
+  EXPECT_TRUE(w.logic.show_quantity_form());
   EXPECT_TRUE(w.view.close_enabled);
   EXPECT_TRUE(w.view.about_enabled);
   EXPECT_EQ(w.clk.sleeps, (std::vector<int>{100, 1000}));
@@ -79,7 +79,7 @@ TEST(main_window, activation_reloads_the_stored_values) {
   EXPECT_TRUE(w.messages.shown.empty());
   EXPECT_EQ(w.view.address, "192.168.100.200");
   EXPECT_EQ(w.view.identifier, "KV0000001");
-  EXPECT_FALSE(w.logic.colvo_flag());
+  EXPECT_FALSE(w.logic.show_quantity_form());
   EXPECT_EQ(w.model_resets, 1);  // the identifier changed
 
   w.logic.edit_address("10.1.1.1");

@@ -37,7 +37,7 @@ class DatecsDriver : public ::testing::Test {
     drv.execute(handler(), 0, command, data);
   }
   result_handler handler() {
-    return [this](RetData& r) {
+    return [this](reply_record& r) {
       ++handled;
       results(r);
     };
@@ -67,7 +67,7 @@ TEST_F(DatecsDriver, GoodReplyFillsTheRecord) {
   EXPECT_EQ(link.open_count(), 1);
   EXPECT_EQ(link.timeout_ms(), t.stream_ms);
   EXPECT_EQ(handled, 1);
-  const RetData& r = store.datecs_reply;
+  const reply_record& r = store.datecs_reply;
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.count, 8);
   EXPECT_EQ(r.fields[0], "A1");
@@ -134,7 +134,7 @@ TEST_F(DatecsDriver, SplitAndBusyRepliesAreRead) {
   for (const auto& c : cases) {
     for (const auto& chunk : c.chunks) link.push_read(chunk);
     run(0xA7, "1,1,0");
-    const RetData& r = store.datecs_reply;
+    const reply_record& r = store.datecs_reply;
     EXPECT_EQ(r.flags, c.flags) << c.name;
     if (c.flags == 0) {
       EXPECT_EQ(r.count, 2) << c.name;

@@ -59,7 +59,7 @@ TEST(DatecsPrinterResults, FirstFlagInTestOrderIsShown) {
     last_reply store;
     recording_box box;
     PrinterResultsx handler(store, box);
-    RetData r;
+    reply_record r;
     r.flags = c.flags;
     r.count = 2;
     r.fields[1] = "kept";

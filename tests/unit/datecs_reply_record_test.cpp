@@ -11,7 +11,7 @@
 namespace ejscope::datecs {
 namespace {
 
-std::vector<std::string> fields_of(const RetData& r) {
+std::vector<std::string> fields_of(const reply_record& r) {
   return {r.fields.begin(), r.fields.begin() + r.count};
 }
 
@@ -29,7 +29,7 @@ TEST(DatecsSplit, CommasMakeFields) {
       {"a b,c", {"a b", "c"}},
   };
   for (const auto& c : cases) {
-    RetData r;
+    reply_record r;
     split_fields(c.data, r);
     EXPECT_EQ(r.count, static_cast<int>(c.fields.size())) << c.data;
     EXPECT_EQ(fields_of(r), c.fields) << c.data;
@@ -39,7 +39,7 @@ TEST(DatecsSplit, CommasMakeFields) {
 TEST(DatecsSplit, MoreThanTwentyFieldsKeepTheRestInTheLast) {
   std::string data;
   for (int i = 0; i < 25; ++i) data += std::to_string(i) + ",";
-  RetData r;
+  reply_record r;
   split_fields(data, r);
   EXPECT_EQ(r.count, 20);
   EXPECT_EQ(r.fields[18], "18");
@@ -47,7 +47,7 @@ TEST(DatecsSplit, MoreThanTwentyFieldsKeepTheRestInTheLast) {
 }
 
 TEST(DatecsSplit, OldFieldsAreCleared) {
-  RetData r;
+  reply_record r;
   split_fields("a,b,c", r);
   split_fields("", r);
   EXPECT_EQ(r.count, 0);
@@ -73,18 +73,18 @@ TEST(DatecsReshape, SpacesAmongTheFirstTwentyBytesBecomeCommas) {
   }
 }
 
-RetData record_for(const std::string& stream, std::uint8_t command) {
+reply_record record_for(const std::string& stream, std::uint8_t command) {
   reply_parser p;
   p.begin_command();
   p.feed(stream);
-  RetData r;
+  reply_record r;
   fill_record(r, p, command, 7, "sent", "frame");
   return r;
 }
 
 TEST(DatecsRecord, DiagnosticReplyIsReshapedBeforeTheSplit) {
   std::string data = "A1 15Dec04 1200,0,C0 00,ZZ9 12345678 ab cd";
-  RetData r = record_for(datecs_testing::reply_frame(data), 0x5A);
+  reply_record r = record_for(datecs_testing::reply_frame(data), 0x5A);
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.reply_copy, data);
   EXPECT_EQ(fields_of(r), (std::vector<std::string>{"A1", "15Dec04", "1200", "0", "C0 00",
@@ -99,14 +99,14 @@ TEST(DatecsRecord, DiagnosticReplyIsReshapedBeforeTheSplit) {
 }
 
 TEST(DatecsRecord, OtherCommandsKeepTheirSpaces) {
-  RetData r = record_for(datecs_testing::reply_frame("1 2,3"), 0xA7);
+  reply_record r = record_for(datecs_testing::reply_frame("1 2,3"), 0xA7);
   EXPECT_EQ(fields_of(r), (std::vector<std::string>{"1 2", "3"}));
 }
 
 TEST(DatecsRecord, ReplyCopyIsCutAndStatusLosesTopBit) {
   std::string data(200, 'Q');
   datecs_testing::status6 status{0xA2, 0x88, 0x80, 0xFF, 0x80, 0x81};
-  RetData r = record_for(datecs_testing::reply_frame(data, status, 0xA7), 0xA7);
+  reply_record r = record_for(datecs_testing::reply_frame(data, status, 0xA7), 0xA7);
   EXPECT_EQ(r.reply_copy, data.substr(0, reply_copy_limit));
   EXPECT_EQ(r.fields[0], data);
   EXPECT_EQ(r.status, (datecs_testing::status6{0x22, 0x08, 0x00, 0x7F, 0x00, 0x01}));
@@ -114,7 +114,7 @@ TEST(DatecsRecord, ReplyCopyIsCutAndStatusLosesTopBit) {
 }
 
 TEST(DatecsRecord, EmptyReplyGivesNoFields) {
-  RetData r = record_for(datecs_testing::reply_frame(""), 0x4A);
+  reply_record r = record_for(datecs_testing::reply_frame(""), 0x4A);
   EXPECT_EQ(r.count, 0);
   EXPECT_EQ(r.flags, 0u);
 }

@@ -77,7 +77,7 @@ struct KelvoraDriver : ::testing::Test {
 TEST_F(KelvoraDriver, GoodReplyFillsTheRecord) {
   link.push_read("\x16\x16"s + reply(0x21, 0x80, "A1;15Dec15;ABC;"));
   int status = 7;
-  const RetData& r = d.diagnostic_info("418257", status);
+  const reply_record& r = d.diagnostic_info("418257", status);
   EXPECT_EQ(&r, &d.reply());
   EXPECT_EQ(status, 0);
   ASSERT_EQ(link.writes().size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(KelvoraDriver, ReplySplitOverSeveralReadsIsJoined) {
   link.push_read(f.substr(3, 9));
   link.push_read(f.substr(12));
   int status = 0;
-  const RetData& r = d.documents_output("418257", 1, 25, 0, status);
+  const reply_record& r = d.documents_output("418257", 1, 25, 0, status);
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.fields[1], "PD94");
   EXPECT_EQ(link.writes().size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(KelvoraDriver, ReplySplitOverSeveralReadsIsJoined) {
 
 TEST_F(KelvoraDriver, SilentRegisterIsSentAgainWithTheSameSeq) {
   d.set_retry_count(1);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   ASSERT_EQ(link.writes().size(), 2u);
   EXPECT_EQ(link.writes()[0], link.writes()[1]);
   EXPECT_EQ(seq_of(link.writes()[0]), 0x21);
@@ -143,7 +143,7 @@ TEST_F(KelvoraDriver, MalformedReplyIsSentAgainAndTheGoodOneKept) {
   link.push_read(reply(0x21, 0x23, "X;", "000"));  // error field one short
   link.push_read(reply(0x21, 0x23, "ТОВ;"));
   int status = 0;
-  const RetData& r = d.read_header_line("418257", 0, status);
+  const reply_record& r = d.read_header_line("418257", 0, status);
   ASSERT_EQ(link.writes().size(), 2u);
   EXPECT_EQ(seq_of(link.writes()[1]), 0x21);
   EXPECT_EQ(r.flags, 0u);
@@ -157,7 +157,7 @@ TEST_F(KelvoraDriver, ErrorCodeOfTheRegisterAndItsPersistence) {
   EXPECT_EQ(d.interval_output_by_date("418257", "010124", "0000", "020124", "2359", 0, status).error_code,
             "0CD0");
   d.set_retry_count(0);
-  const RetData& r = d.print_interval("418257", 1, 2, status);
+  const reply_record& r = d.print_interval("418257", 1, 2, status);
   EXPECT_EQ(r.flags, result_flag::no_reply);
   EXPECT_EQ(r.error_code, "0CD0");
 }
@@ -173,7 +173,7 @@ TEST_F(KelvoraDriver, AnErrorWhileReadingIsNoReply) {
   link.push_read(f.substr(0, 10));
   link.push_reset();
   d.set_retry_count(0);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_EQ(r.flags, result_flag::no_reply);
   EXPECT_TRUE(messages.shown.empty());
 }
@@ -181,7 +181,7 @@ TEST_F(KelvoraDriver, AnErrorWhileReadingIsNoReply) {
 TEST_F(KelvoraDriver, AfterAnErrorWhileReadingTheResendReopensAndGetsTheReply) {
   link.push_reset();
   link.push_read(reply(0x21, 0x80, "1;"));
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_EQ(link.writes().size(), 2u);
   EXPECT_EQ(link.open_count(), 2);
   EXPECT_EQ(r.flags, 0u);
@@ -191,7 +191,7 @@ TEST_F(KelvoraDriver, AnErrorWhileWritingShowsItsTypeAndMessage) {
   failing_write_link broken;
   driver dd(broken, messages, clk, t);
   dd.set_retry_count(0);
-  const RetData& r = dd.execute(0x80, "418257;");
+  const reply_record& r = dd.execute(0x80, "418257;");
   EXPECT_EQ(messages.shown, std::vector<std::string>{"link_errorbroken pipe"});
   EXPECT_EQ(r.flags, result_flag::no_reply);
 }
@@ -217,7 +217,7 @@ TEST_F(KelvoraDriver, ABlockAnsweringAnotherCommandIsDropped) {
     driver dd(l, messages, clk, t);
     dd.set_retry_count(0);
     l.push_read(c.block);
-    const RetData& r = dd.execute(0x80, "418257;");
+    const reply_record& r = dd.execute(0x80, "418257;");
     EXPECT_EQ(dd.stale_reply(), c.stale) << c.name;
     EXPECT_EQ(r.received.empty(), c.stale) << c.name;
   }
@@ -226,7 +226,7 @@ TEST_F(KelvoraDriver, ABlockAnsweringAnotherCommandIsDropped) {
 TEST_F(KelvoraDriver, TheRightReplyAfterAStaleBlockIsTaken) {
   link.push_read(reply(0x20, 0xA7, "1;OLD;"));
   link.push_read(reply(0x21, 0x80, "7;"));
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_FALSE(d.stale_reply());
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.fields[0], "7");
@@ -247,7 +247,7 @@ TEST_F(KelvoraDriver, SynInsideTheFrameIsAProtocolError) {
   std::string f = reply(0x21, 0x80, "1;ABC;");
   const std::string broken = f.substr(0, 12) + "\x16" + f.substr(12);
   for (int i = 0; i <= driver::max_broken_repeats; ++i) link.push_read(broken);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   // The shape holds without the SYN byte; the broken frame is asked again twice.
   ASSERT_EQ(link.writes().size(), 3u);
   EXPECT_EQ(link.writes()[2], link.writes()[0]);
@@ -260,7 +260,7 @@ TEST_F(KelvoraDriver, BrokenFrameIsAskedAgainWithTheSameSeqAndCounted) {
   std::string f = reply(0x21, 0x80, "1;ABC;");
   link.push_read(f.substr(0, 12) + "\x16" + f.substr(12));
   link.push_read(f);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.fields[1], "ABC");
   ASSERT_EQ(link.writes().size(), 2u);
@@ -302,7 +302,7 @@ TEST_F(KelvoraDriver, HeaderLineOutsideTheRangeSendsNothing) {
   d.diagnostic_info("418257", status);
   for (int line : {21, -1, 1000}) {
     status = 0;
-    const RetData& r = d.read_header_line("418257", line, status);
+    const reply_record& r = d.read_header_line("418257", line, status);
     EXPECT_EQ(status, bad_line_number);
     EXPECT_EQ(status, -131);
     EXPECT_EQ(&r, &d.reply());
@@ -314,7 +314,7 @@ TEST_F(KelvoraDriver, HeaderLineOutsideTheRangeSendsNothing) {
 
 TEST_F(KelvoraDriver, LongDataIsCutTo219Bytes) {
   d.set_retry_count(0);
-  const RetData& r = d.execute(0xA7, std::string(400, 'z'));
+  const reply_record& r = d.execute(0xA7, std::string(400, 'z'));
   EXPECT_EQ(link.writes()[0].size(), 229u);
   EXPECT_EQ(r.sent_data, std::string(219, 'z'));
 }
@@ -323,7 +323,7 @@ TEST_F(KelvoraDriver, GarbageBeyondTheBuffersIsCut) {
   link.push_read(std::string(500, 'A'));
   link.push_read(std::string(500, ';'));
   d.set_retry_count(0);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_EQ(r.received, std::string(305, 'A'));
   EXPECT_EQ(r.flags, result_flag::no_reply);
 }

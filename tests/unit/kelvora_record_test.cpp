@@ -15,7 +15,7 @@ namespace {
 
 using text::utf8_to_cp1251;
 
-std::vector<std::string> fields_of(const RetData& r) {
+std::vector<std::string> fields_of(const reply_record& r) {
   return std::vector<std::string>(r.fields.begin(), r.fields.begin() + r.count);
 }
 
@@ -37,18 +37,18 @@ TEST(KelvoraSplit, FieldsEndWithSemicolons) {
       {";X;", {"", "X"}},
   };
   for (const auto& c : cases) {
-    RetData r;
+    reply_record r;
     r.fields[5] = "stale";
     split_fields(c.data, r);
     EXPECT_EQ(fields_of(r), c.fields) << c.data;
-    for (std::size_t i = c.fields.size(); i < RetData::max_fields; ++i) EXPECT_EQ(r.fields[i], "") << c.data;
+    for (std::size_t i = c.fields.size(); i < reply_record::max_fields; ++i) EXPECT_EQ(r.fields[i], "") << c.data;
   }
 }
 
 TEST(KelvoraSplit, MoreThanTwentyFieldsKeepTheRestInTheLast) {
   std::string data;
   for (int i = 0; i < 25; ++i) data += std::to_string(i) + ";";
-  RetData r;
+  reply_record r;
   split_fields(data, r);
   ASSERT_EQ(r.count, 20);
   EXPECT_EQ(r.fields[0], "0");
@@ -91,19 +91,19 @@ TEST(KelvoraNames, FiftyTwoCommandsAreNamed) {
   EXPECT_EQ(named, 52);
 }
 
-RetData record_of(const std::string& bytes, bool read_failed = false) {
+reply_record record_of(const std::string& bytes, bool read_failed = false) {
   reply_parser p;
   p.begin_command();
   p.feed(bytes);
   std::string data = "418257;";
   std::string frame = "frame";
-  RetData r;
+  reply_record r;
   fill_record(r, exchange_result{p, read_failed, 0x80, data, frame});
   return r;
 }
 
 TEST(KelvoraRecord, ErrorCodeNoDataCleanStatus) {
-  RetData r = record_of(testing::kelvora_reply{}.bytes());
+  reply_record r = record_of(testing::kelvora_reply{}.bytes());
   EXPECT_EQ(r.error_code, "0000");
   EXPECT_EQ(r.count, 0);
   EXPECT_EQ(r.flags, 0u);
@@ -142,7 +142,7 @@ TEST(KelvoraRecord, Flags) {
 TEST(KelvoraRecord, ReplyCopyKeeps128Bytes) {
   testing::kelvora_reply r;
   r.data = std::string(200, 'q');
-  RetData rec = record_of(r.bytes());
+  reply_record rec = record_of(r.bytes());
   EXPECT_EQ(rec.reply_copy, std::string(128, 'q'));
   EXPECT_EQ(rec.fields[0], std::string(200, 'q'));
 }

@@ -52,7 +52,7 @@ TEST(KelvoraTrickle, EndlessSynBytesEndTheCommandWithoutAReply) {
   const timeouts limits = timeouts{}.scaled(600);  // 100 ms stream time-out
   driver d(link, box, clk, limits);
   d.set_retry_count(1);
-  const RetData& r = d.execute(0x80, "418257;");
+  const reply_record& r = d.execute(0x80, "418257;");
   EXPECT_NE(r.flags & result_flag::no_reply, 0u);
   EXPECT_EQ(r.count, 0);
   // Each exchange reads for one stream time-out at most, about 100 reads a

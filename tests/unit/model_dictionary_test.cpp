@@ -4,11 +4,11 @@
 
 #include "tape/tag_dictionary.h"
 
-using ejscope::typ_work;
+using ejscope::tag_dictionary;
 namespace codes = ejscope::tag_codes;
 
 TEST(TagDictionary, ElementCodes) {
-  const typ_work dictionary;
+  const tag_dictionary dictionary;
   const char* names[] = {"RQ", "DAT", "MAC", "C", "Z", "TS", "P", "CP", "D", "S", "M",
                          "I",  "O",   "L",   "H", "VD", "E", "TXS", "Z_M", "IO", "NC", "TX"};
   ASSERT_EQ(dictionary.tags().size(), std::size(names));
@@ -20,7 +20,7 @@ TEST(TagDictionary, ElementCodes) {
 }
 
 TEST(TagDictionary, MInsideAZReportIsZM) {
-  const typ_work dictionary;
+  const tag_dictionary dictionary;
   struct Case {
     int current;
     int expected;
@@ -34,7 +34,7 @@ TEST(TagDictionary, MInsideAZReportIsZM) {
 }
 
 TEST(TagDictionary, UnknownNamesGiveZeroAndAreNotKnown) {
-  const typ_work dictionary;
+  const tag_dictionary dictionary;
   for (const char* name : {"rq", "Dat", "MA", "MACX", "", "#comment", "ZM"}) {
     EXPECT_EQ(dictionary.element_code(name, codes::DAT), 0) << name;
     EXPECT_FALSE(dictionary.knows_element(name, codes::DAT)) << name;
@@ -48,7 +48,7 @@ TEST(TagDictionary, UnknownNamesGiveZeroAndAreNotKnown) {
 }
 
 TEST(TagDictionary, AttributeCodesByElement) {
-  const typ_work dictionary;
+  const tag_dictionary dictionary;
   struct Case {
     int element;
     const char* name;
@@ -78,7 +78,7 @@ TEST(TagDictionary, AttributeCodesByElement) {
 }
 
 TEST(TagDictionary, TablesServeTheirElements) {
-  const typ_work d;
+  const tag_dictionary d;
   struct Case {
     int element;
     const ejscope::name_table& table;

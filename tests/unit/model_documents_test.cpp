@@ -9,12 +9,12 @@
 using namespace ejscope;
 
 TEST(DocumentModel, CreatingAccessGivesDefaults) {
-  rq store;
+  document_store store;
   EXPECT_EQ(store.doc_index, 0);
-  dat& d = store.dats[7];
-  EXPECT_TRUE(d.is_check);
-  EXPECT_EQ(d.check_slot, 0);
-  check& c = d.checks[0];
+  document& d = store.documents[7];
+  EXPECT_TRUE(d.is_receipt);
+  EXPECT_EQ(d.receipt_slot, 0);
+  receipt& c = d.receipts[0];
   EXPECT_EQ(c.line_no, 1);
   EXPECT_EQ(total_lines(c), 0);
   EXPECT_TRUE(c.line_order.empty());
@@ -22,7 +22,7 @@ TEST(DocumentModel, CreatingAccessGivesDefaults) {
   EXPECT_EQ(c.end.TS, "0");
   EXPECT_EQ(c.end.FN, "0");
   EXPECT_EQ(c.end.tx_lines[0].TX, " ");
-  const zvit& z = d.zvits[0];
+  const z_report& z = d.z_reports[0];
   EXPECT_FALSE(z.has_txs || z.has_z_m || z.has_io || z.has_nc);
   EXPECT_EQ(z.txs_count + z.z_m_count + z.io_count + z.nc_count, 0);
 }
@@ -36,40 +36,40 @@ TEST(DocumentModel, NoteNumbersKeepsTheRange) {
       {{0, 4}, 4, 4},      {{4, 0}, 0, 4},     {{4, 4}, 4, 4},     {{2, 8, 5}, 2, 8},
   };
   for (const auto& c : cases) {
-    rq checks, zs;
+    document_store receipts, zs;
     for (int n : c.numbers) {
-      checks.note_check_number(n);
+      receipts.note_receipt_number(n);
       zs.note_z_number(n);
     }
-    EXPECT_EQ(checks.check_no_min, c.min);
-    EXPECT_EQ(checks.check_no_max, c.max);
+    EXPECT_EQ(receipts.receipt_no_min, c.min);
+    EXPECT_EQ(receipts.receipt_no_max, c.max);
     EXPECT_EQ(zs.z_no_min, c.min);
     EXPECT_EQ(zs.z_no_max, c.max);
-    EXPECT_EQ(checks.z_no_min + checks.z_no_max + zs.check_no_min + zs.check_no_max, 0);
+    EXPECT_EQ(receipts.z_no_min + receipts.z_no_max + zs.receipt_no_min + zs.receipt_no_max, 0);
   }
 }
 
 TEST(DocumentModel, ClearKeepsRangesAndVersion) {
-  rq store;
+  document_store store;
   store.V = 1;
   store.loaded = 1;
-  store.note_check_number(15);
+  store.note_receipt_number(15);
   store.note_z_number(3);
-  store.dats[0].FN = "x";
+  store.documents[0].FN = "x";
   store.macs[1].DI = 2;
   store.doc_index = 4;
   store.clear();
   EXPECT_EQ(store.doc_index, 0);
-  EXPECT_TRUE(store.dats.empty());
+  EXPECT_TRUE(store.documents.empty());
   EXPECT_TRUE(store.macs.empty());
-  EXPECT_EQ(store.check_no_min, 15);
+  EXPECT_EQ(store.receipt_no_min, 15);
   EXPECT_EQ(store.z_no_max, 3);
   EXPECT_EQ(store.V, 1);
   EXPECT_EQ(store.loaded, 1);
 }
 
 TEST(DocumentModel, RecordLineReplacesAndTotalLinesSums) {
-  check c;
+  receipt c;
   record_line(c, 1, line_kinds::P, 0);
   record_line(c, 2, line_kinds::M, 0);
   record_line(c, 1, line_kinds::S, 3);
@@ -87,14 +87,14 @@ TEST(DocumentModel, RecordLineReplacesAndTotalLinesSums) {
 }
 
 TEST(DocumentModel, CopiesAreDeep) {
-  dat original;
-  original.receipt().p_lines[0].NM = "Хліб";
-  original.receipt().end.tx_lines[0].TXPR = 20;
-  dat copy = original;
-  copy.receipt().p_lines[0].NM = "Сіль";
-  copy.receipt().end.tx_lines[0].TXPR = 7;
-  EXPECT_EQ(original.receipt().p_lines[0].NM, "Хліб");
-  EXPECT_EQ(original.receipt().end.tx_lines[0].TXPR, 20);
+  document original;
+  original.current_receipt().p_lines[0].NM = "Хліб";
+  original.current_receipt().end.tx_lines[0].TXPR = 20;
+  document copy = original;
+  copy.current_receipt().p_lines[0].NM = "Сіль";
+  copy.current_receipt().end.tx_lines[0].TXPR = 7;
+  EXPECT_EQ(original.current_receipt().p_lines[0].NM, "Хліб");
+  EXPECT_EQ(original.current_receipt().end.tx_lines[0].TXPR, 20);
 }
 
 TEST(DocumentModel, TruncateNumberSaturates) {

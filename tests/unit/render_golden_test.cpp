@@ -42,7 +42,7 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
   const std::vector<std::string> shop = {"ТОВ \"Зелений кошик\"", "вул. Хрещатик, 22", "м. Київ"};
   const std::vector<golden_case> cases = {
       {"tape_both.txt", document_types::check_and_z, "1", "99", shop, false},
-      {"tape_check.txt", document_types::check, "1", "99", {}, true},
+      {"tape_check.txt", document_types::receipt, "1", "99", {}, true},
       {"tape_z.txt", document_types::z_report, "1", "3", shop, false},
       {"tape_service.txt", document_types::cash_in_out, "1", "99", {}, false},
   };
@@ -52,7 +52,7 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
   for (const auto& c : cases) {
     render_settings settings;
     settings.document_type = c.type;
-    settings.colvo_flag = c.colvo;
+    settings.show_quantity_form = c.colvo;
     for (const auto& header : c.headers) settings.header.lines.push_back(w(header));
     settings.header.last = c.headers.empty() ? 0 : static_cast<int>(c.headers.size()) - 1;
     settings.error_log_path = folder.file("error.log");
@@ -76,26 +76,26 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
 }
 
 TEST(RenderGolden, TheSampleTapeHoldsEveryKindOfDocument) {
-  rq store;
-  control walk;
+  document_store store;
+  tape_walker walk;
   walk_tape(walk, store, file_bytes(std::string(EJSCOPE_SOURCE_DIR) + "/samples/tape.xml"));
   sort_documents(store);
   int receipts = 0, z_reports = 0;
   float last_di = 0;
   for (int s = 0; s < store.doc_index; ++s) {
-    const dat& d = store.dats.at(s);
+    const document& d = store.documents.at(s);
     EXPECT_GT(d.DI, last_di);
     last_di = d.DI;
-    d.is_check ? ++receipts : ++z_reports;
-    if (!d.is_check) {
-      const zvit& z = d.zvits.at(0);
+    d.is_receipt ? ++receipts : ++z_reports;
+    if (!d.is_receipt) {
+      const z_report& z = d.z_reports.at(0);
       EXPECT_TRUE(z.has_txs && z.has_z_m && z.has_io && z.has_nc) << "Z-report " << z.NO;
     }
   }
   EXPECT_EQ(receipts, 19);
   EXPECT_EQ(z_reports, 3);
-  EXPECT_EQ(store.check_no_min, 1);
-  EXPECT_EQ(store.check_no_max, 19);
+  EXPECT_EQ(store.receipt_no_min, 1);
+  EXPECT_EQ(store.receipt_no_max, 19);
   EXPECT_EQ(store.z_no_min, 1);
   EXPECT_EQ(store.z_no_max, 3);
 }

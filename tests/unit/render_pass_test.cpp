@@ -23,25 +23,25 @@ using render_testing::z_document;
 
 const std::string tn_prefix = std::string(11, ' ') + "doc:";
 
-dat receipt_no(int no, float T = 0) {
-  dat d = receipt_document(T);
+document receipt_no(int no, float T = 0) {
+  document d = receipt_document(T);
   d.TN = "doc:R" + std::to_string(no);
-  add_end(d.checks[0]).NO = static_cast<float>(no);
-  d.checks[0].end.VD = 1;  // no totals: the tests look at which documents are rendered
+  add_end(d.receipts[0]).NO = static_cast<float>(no);
+  d.receipts[0].end.VD = 1;  // no totals: the tests look at which documents are rendered
   return d;
 }
 
-dat z_no(int no) {
-  dat d = z_document(static_cast<float>(no));
+document z_no(int no) {
+  document d = z_document(static_cast<float>(no));
   d.TN = "doc:Z" + std::to_string(no);
   return d;
 }
 
-rq store_of(std::vector<dat> documents) {
-  rq store;
+document_store store_of(std::vector<document> documents) {
+  document_store store;
   for (std::size_t s = 0; s < documents.size(); ++s) {
     documents[s].DI = static_cast<float>(100 + s);
-    store.dats[static_cast<int>(s)] = documents[s];
+    store.documents[static_cast<int>(s)] = documents[s];
   }
   store.doc_index = static_cast<int>(documents.size());
   return store;
@@ -53,9 +53,9 @@ struct pass_result {
   int failed = 0;
 };
 
-pass_result run(const rq& store, int type, const std::string& first, const std::string& last,
+pass_result run(const document_store& store, int type, const std::string& first, const std::string& last,
                 render_settings settings = {}) {
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   settings.document_type = type;
   std::vector<std::string> display;
   pass_result result;
@@ -85,19 +85,19 @@ TEST(RenderPass, PositionsReceiptsByTheirNumbers) {
       {{5, 6, 7}, "-2147483648", "2147483647", {"R5", "R6", "R7"}},
   };
   for (const auto& c : cases) {
-    std::vector<dat> documents;
+    std::vector<document> documents;
     for (int no : c.numbers) documents.push_back(receipt_no(no));
-    EXPECT_EQ(run(store_of(documents), document_types::check, c.first, c.last).documents, c.expected)
+    EXPECT_EQ(run(store_of(documents), document_types::receipt, c.first, c.last).documents, c.expected)
         << c.first << ".." << c.last;
   }
-  const rq store = store_of({receipt_no(5), receipt_no(6), receipt_no(7)});
-  EXPECT_EQ(find_position(store, document_types::check, 9, position_side::first), 2);
-  EXPECT_EQ(find_position(store, document_types::check, 3, position_side::last), 0);
-  EXPECT_EQ(find_position(store, document_types::check, 6, position_side::first), 1);
+  const document_store store = store_of({receipt_no(5), receipt_no(6), receipt_no(7)});
+  EXPECT_EQ(find_position(store, document_types::receipt, 9, position_side::first), 2);
+  EXPECT_EQ(find_position(store, document_types::receipt, 3, position_side::last), 0);
+  EXPECT_EQ(find_position(store, document_types::receipt, 6, position_side::first), 1);
 }
 
 TEST(RenderPass, FindsZReportsByTheirOwnNumbers) {
-  const rq only_z = store_of({z_no(4), z_no(5), z_no(6)});
+  const document_store only_z = store_of({z_no(4), z_no(5), z_no(6)});
   struct range_case {
     int type;
     std::string first, last;
@@ -117,7 +117,7 @@ TEST(RenderPass, FindsZReportsByTheirOwnNumbers) {
 }
 
 TEST(RenderPass, OnAMixedTapeEachTypeKeepsItsOwnPositions) {
-  const rq mixed = store_of({receipt_no(1), receipt_no(2), z_no(1), receipt_no(3), z_no(2), receipt_no(4)});
+  const document_store mixed = store_of({receipt_no(1), receipt_no(2), z_no(1), receipt_no(3), z_no(2), receipt_no(4)});
   struct range_case {
     int type;
     std::string first, last;
@@ -126,7 +126,7 @@ TEST(RenderPass, OnAMixedTapeEachTypeKeepsItsOwnPositions) {
   const std::vector<range_case> cases = {
       {document_types::check_and_z, "2", "3", {"R2", "Z1", "R3"}},
       {document_types::check_and_z, "1", "4", {"R1", "R2", "Z1", "R3", "Z2", "R4"}},
-      {document_types::check, "1", "4", {"R1", "R2", "R3", "R4"}},
+      {document_types::receipt, "1", "4", {"R1", "R2", "R3", "R4"}},
       {document_types::z_report, "1", "2", {"Z1", "Z2"}},
       {document_types::z_report, "2", "2", {"Z2"}},
   };
@@ -134,7 +134,7 @@ TEST(RenderPass, OnAMixedTapeEachTypeKeepsItsOwnPositions) {
     EXPECT_EQ(run(mixed, c.type, c.first, c.last).documents, c.expected) << c.type << ": " << c.first << ".." << c.last;
   }
   // The look-up reads no correspondence map: only the reports shown leave entries.
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   std::vector<std::string> display;
   render_settings settings;
   settings.document_type = document_types::check_and_z;
@@ -145,7 +145,7 @@ TEST(RenderPass, OnAMixedTapeEachTypeKeepsItsOwnPositions) {
 }
 
 TEST(RenderPass, DispatchesEachDocumentByTheType) {
-  const rq store = store_of({receipt_no(1), z_no(1), receipt_no(2, 2)});
+  const document_store store = store_of({receipt_no(1), z_no(1), receipt_no(2, 2)});
   // For each rendered document: its taxpayer text and the line after its serial line.
   auto shown = [&](int type, const std::string& first, const std::string& last) {
     const auto result = run(store, type, first, last);
@@ -161,34 +161,34 @@ TEST(RenderPass, DispatchesEachDocumentByTheType) {
   const std::string service = "            Каса00";
   const std::string z = "           Z-звіт N 1";
   EXPECT_EQ(shown(document_types::z_report, "0", "9"), (names{"Z1|" + z}));
-  EXPECT_EQ(shown(document_types::check, "1", "2"), (names{"R1|" + sale, "R2|" + sale}));
+  EXPECT_EQ(shown(document_types::receipt, "1", "2"), (names{"R1|" + sale, "R2|" + sale}));
   EXPECT_EQ(shown(document_types::check_and_z, "1", "2"), (names{"R1|" + sale, "Z1|" + z, "R2|" + sale}));
   EXPECT_EQ(shown(document_types::cash_in_out, "1", "2"), (names{"R2|" + service}));
   EXPECT_EQ(shown(7, "1", "2"), names{});
 }
 
 TEST(RenderPass, WalksUnsortedSlotsInKeyOrderFromTheFirstPosition) {
-  rq store = store_of({receipt_no(1), receipt_no(2), receipt_no(3)});
-  store.dats[0].DI = 30;
-  store.dats[1].DI = 10;
-  store.dats[2].DI = 20;
+  document_store store = store_of({receipt_no(1), receipt_no(2), receipt_no(3)});
+  store.documents[0].DI = 30;
+  store.documents[1].DI = 10;
+  store.documents[2].DI = 20;
   // Slot 0 is last in DI order: the pass starts there and the list ends.
-  EXPECT_EQ(run(store, document_types::check, "1", "3").documents, names{"R1"});
-  EXPECT_EQ(run(store, document_types::check, "2", "3").documents, (names{"R2", "R3"}));
+  EXPECT_EQ(run(store, document_types::receipt, "1", "3").documents, names{"R1"});
+  EXPECT_EQ(run(store, document_types::receipt, "2", "3").documents, (names{"R2", "R3"}));
   const auto order = build_doc_order(store);
   EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 30}, {1, 10}, {2, 20}}));
 }
 
 TEST(RenderPass, AnEmptyStoreGivesTheNoDataLine) {
-  rq store;
-  const auto result = run(store, document_types::check, "1", "9");
+  document_store store;
+  const auto result = run(store, document_types::receipt, "1", "9");
   EXPECT_EQ(result.lines, names{"Запрашиваемые данные отсутствуют!"});
 }
 
 TEST(RenderPass, ANumberTextThatIsNotAnIntegerRaisesBeforeAnyLine) {
-  const rq store = store_of({receipt_no(1)});
+  const document_store store = store_of({receipt_no(1)});
   for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{{"x", "1"}, {"1", ""}, {"1.5", "2"}}) {
-    sootv z_doc_map, fetched_z;
+    number_map z_doc_map, fetched_z;
     std::vector<std::string> display;
     EXPECT_THROW(render_documents(store, {}, first, last, z_doc_map, fetched_z, display), render_error);
     EXPECT_TRUE(display.empty());
@@ -197,19 +197,19 @@ TEST(RenderPass, ANumberTextThatIsNotAnIntegerRaisesBeforeAnyLine) {
 
 TEST(RenderPass, LogsAFailingDocumentKeepsItsLinesAndGoesOn) {
   scratch_folder folder;
-  dat bad_tax = receipt_no(1);
-  check& r = bad_tax.checks[0];
-  add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{2, "partial"});
+  document bad_tax = receipt_no(1);
+  receipt& r = bad_tax.receipts[0];
+  add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{2, "partial"});
   add_line(r, r.p_lines, r.p_count, line_kinds::P, sale{3, "", "", "X", 100, 0, 0, ""});
-  dat too_wide = receipt_no(2);
-  too_wide.checks[0].ON = std::string(40, 'o');
-  add_line(too_wide.checks[0], too_wide.checks[0].i_lines, too_wide.checks[0].i_count, line_kinds::I,
-           sale_in_out{2, 0, "", 1e38f});
-  const rq store = store_of({bad_tax, too_wide, receipt_no(3)});
+  document too_wide = receipt_no(2);
+  too_wide.receipts[0].ON = std::string(40, 'o');
+  add_line(too_wide.receipts[0], too_wide.receipts[0].i_lines, too_wide.receipts[0].i_count, line_kinds::I,
+           cash_line{2, 0, "", 1e38f});
+  const document_store store = store_of({bad_tax, too_wide, receipt_no(3)});
 
   render_settings settings;
   settings.error_log_path = folder.file("error.log");
-  const auto result = run(store, document_types::check, "1", "3", settings);
+  const auto result = run(store, document_types::receipt, "1", "3", settings);
   EXPECT_EQ(result.failed, 2);
   EXPECT_EQ(result.documents, (names{"R1", "R2", "R3"}));
   EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), "  partial"), result.lines.end());
@@ -219,7 +219,7 @@ TEST(RenderPass, LogsAFailingDocumentKeepsItsLinesAndGoesOn) {
   const std::vector<std::string> unwritable_logs = {folder.file("missing/error.log"), folder.path().string()};
   for (const auto& unwritable : unwritable_logs) {
     settings.error_log_path = unwritable;
-    const auto again = run(store, document_types::check, "1", "3", settings);
+    const auto again = run(store, document_types::receipt, "1", "3", settings);
     EXPECT_EQ(again.failed, 2);
     EXPECT_EQ(again.lines, result.lines);
   }
@@ -230,20 +230,20 @@ TEST(RenderPass, TheDefaultErrorLogLiesInTheWorkingFolder) {
   scratch_folder folder;
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  dat bad = receipt_no(1);
-  bad.checks[0].end.VD = 0;
-  bad.checks[0].end.TX = "";
-  run(store_of({bad}), document_types::check, "1", "1");
+  document bad = receipt_no(1);
+  bad.receipts[0].end.VD = 0;
+  bad.receipts[0].end.TX = "";
+  run(store_of({bad}), document_types::receipt, "1", "1");
   std::filesystem::current_path(before);
   EXPECT_EQ(file_bytes(folder.file("error.log")), "'' is not a valid integer value\r\n");
 }
 
 TEST(RenderPass, OpensEveryDocumentWithItsHeaderBlock) {
-  dat first = receipt_no(1);
+  document first = receipt_no(1);
   first.FN = "FIRST";
-  dat second = receipt_no(2);
+  document second = receipt_no(2);
   second.FN = "SECOND";
-  const rq store = store_of({first, z_no(1), second});
+  const document_store store = store_of({first, z_no(1), second});
   struct header_case {
     register_header header;
     names receipt_top;  // the lines before the taxpayer line

@@ -24,7 +24,7 @@ using render_testing::w;
 const std::string rule = "  " + std::string(38, '-');
 const std::string footer_zero = "  000000000 000000  31.03.2016  14:30" + blanks(10);
 
-std::vector<std::string> sale_lines(const dat& d, bool colvo = false, const register_header& header = {}) {
+std::vector<std::string> sale_lines(const document& d, bool colvo = false, const register_header& header = {}) {
   std::vector<std::string> display;
   render_sale_receipt(display, d, "FN0001", header, colvo);
   return utf8_lines(display);
@@ -47,8 +47,8 @@ sale item(std::string_view name, float sm, float q = 0, float prc = 0, std::stri
   return s;
 }
 
-sale_up_down up_down(float tr, float ty, float pr, float sm, std::string tx) {
-  sale_up_down u;
+discount_line up_down(float tr, float ty, float pr, float sm, std::string tx) {
+  discount_line u;
   u.TR = tr;
   u.TY = ty;
   u.PR = pr;
@@ -59,7 +59,7 @@ sale_up_down up_down(float tr, float ty, float pr, float sm, std::string tx) {
 
 struct body_case {
   const char* name;
-  std::function<void(check&)> fill;
+  std::function<void(receipt&)> fill;
   bool colvo;
   std::vector<std::string> expected;
 };
@@ -80,71 +80,71 @@ TEST(RenderSaleReceipt, LaysOutEveryKindOfItemLine) {
   const std::string n45 = part(n70, 0, 45);
   const std::vector<body_case> cases = {
       {"P with quantity wraps its name at 34",
-       [&](check& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500, 2000, 1250)); }, false,
+       [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500, 2000, 1250)); }, false,
        {"  " + part(n70, 0, 34), "  " + part(n70, 34, 34), "  " + part(n70, 68, 2),
         row("  2.000. X 12.50 =", "25.00 A", 39, 53)}},
       {"P without quantity",
-       [&](check& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, false,
+       [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, false,
        {"  " + part(n70, 0, 34), "  " + part(n70, 34, 34), row("  " + part(n70, 68, 2), "25.00 A", 39, 46)}},
       {"P without quantity, colvo form",
-       [&](check& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, true,
+       [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, true,
        {"  " + part(n70, 0, 34), "  " + part(n70, 34, 34),
         row("  " + part(n70, 68, 2), " 1.000 X 25.00 = 25.00A", 38, 46)}},
       {"a name rest of 33 characters is partly covered by the value",
-       [&](check& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n33, 2500)); }, false,
+       [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n33, 2500)); }, false,
        {row("  " + part(n33, 0, 30), "25.00 A", 39, 42)}},
       {"CP keeps its whole name and ignores the colvo form",
-       [&](check& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item(n45, 2500)); }, true,
+       [&](receipt& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item(n45, 2500)); }, true,
        {"  " + part(n45, 0, 30) + "25.00 A" + part(n45, 37, 8) + blanks(7)}},
       {"CP with quantity in whole units",
-       [&](check& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item(n45, 3750, 3000, 1250)); }, false,
+       [&](receipt& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item(n45, 3750, 3000, 1250)); }, false,
        {"  " + n45, row("  3. X 12.50 =", "37.50 A", 39, 49)}},
       {"discount by a sum on the sum",
-       [](check& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(1, 0, 0, 100, "1")); }, false,
+       [](receipt& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(1, 0, 0, 100, "1")); }, false,
        {row("    Знижка  на Суму", "-1.00 A", 39, 54)}},
       {"discount in percent on the tax",
-       [](check& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(2, 1, 10, 100, "1")); }, false,
+       [](receipt& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(2, 1, 10, 100, "1")); }, false,
        {row("    Знижка -10.00% на Податок", "-1.00 A", 39, 64)}},
       {"discount without a tax text is marked *",
-       [](check& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(3, 1, 5, 100, "")); }, false,
+       [](receipt& r) { add_line(r, r.d_lines, r.d_count, line_kinds::D, up_down(3, 1, 5, 100, "")); }, false,
        {row("    Знижка -5.00%", "-1.00 *", 39, 52)}},
       {"surcharge in percent",
-       [](check& r) { add_line(r, r.s_lines, r.s_count, line_kinds::S, up_down(1, 1, 5, 50, "2")); }, false,
+       [](receipt& r) { add_line(r, r.s_lines, r.s_count, line_kinds::S, up_down(1, 1, 5, 50, "2")); }, false,
        {row("    Надбавка 5.00%", "0.50 Б", 39, 53)}},
       {"surcharge by a sum",
-       [](check& r) { add_line(r, r.s_lines, r.s_count, line_kinds::S, up_down(1, 0, 5, 50, "")); }, false,
+       [](receipt& r) { add_line(r, r.s_lines, r.s_count, line_kinds::S, up_down(1, 0, 5, 50, "")); }, false,
        {row("    Надбавка 5.00", "0.50 *", 39, 52)}},
       {"cash in and cash out have no margin",
-       [](check& r) {
-         add_line(r, r.i_lines, r.i_count, line_kinds::I, sale_in_out{1, 0, "", 50000});
-         add_line(r, r.o_lines, r.o_count, line_kinds::O, sale_in_out{2, 0, "", 40000});
+       [](receipt& r) {
+         add_line(r, r.i_lines, r.i_count, line_kinds::I, cash_line{1, 0, "", 50000});
+         add_line(r, r.o_lines, r.o_count, line_kinds::O, cash_line{2, 0, "", 40000});
        },
        false, {row("  Внесок", "500.00", 37, 43), row("  Видача", "-400.00", 37, 43)}},
       {"text and service lines",
-       [](check& r) {
-         add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{1, w("Дякуємо!")});
-         add_line(r, r.h_lines, r.h_count, line_kinds::H, sale_serv_info{2, "0", "BarBitLine", "4820000000011"});
+       [](receipt& r) {
+         add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{1, w("Дякуємо!")});
+         add_line(r, r.h_lines, r.h_count, line_kinds::H, service_info_line{2, "0", "BarBitLine", "4820000000011"});
          add_line(r, r.h_lines, r.h_count, line_kinds::H,
-                  sale_serv_info{3, "0", "QR", text::base64_encode(std::string("hi\nthere\0", 9))});
+                  service_info_line{3, "0", "QR", text::base64_encode(std::string("hi\nthere\0", 9))});
        },
        false, {"  Дякуємо!", "  BarBitLine 4820000000011", "  QR hi?there?"}},
       {"lines come in the order of their numbers, not of their kinds",
-       [](check& r) {
+       [](receipt& r) {
          add_line(r, r.s_lines, r.s_count, line_kinds::S, up_down(1, 1, 5, 50, "1"));
          add_line(r, r.p_lines, r.p_count, line_kinds::P, item("Хліб", 1850));
        },
        false, {row("    Надбавка 5.00%", "0.50 A", 39, 53), row("  Хліб", "18.50 A", 39, 48)}},
       {"a line without a number prints nothing",
-       [](check& r) {
-         add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{1, "one"});
-         add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{0, "two"});
+       [](receipt& r) {
+         add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{1, "one"});
+         add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{0, "two"});
          r.line_order.erase(2);
        },
        false, {"  one"}},
   };
   for (const auto& c : cases) {
-    dat d = receipt_document();
-    c.fill(d.checks[0]);
+    document d = receipt_document();
+    c.fill(d.receipts[0]);
     EXPECT_EQ(body_of(sale_lines(d, c.colvo)), c.expected) << c.name;
   }
 }
@@ -152,14 +152,14 @@ TEST(RenderSaleReceipt, LaysOutEveryKindOfItemLine) {
 TEST(RenderSaleReceipt, WritesTheTotalsSection) {
   const std::vector<body_case> cases = {
       {"one tax line from the end record",
-       [](check& r) {
+       [](receipt& r) {
          auto& e = add_end(r);
          e.SM = 1250, e.TX = "1", e.TXPR = 20, e.TXSM = 208;
        },
        false,
        {rule, row("  Сума", "12.50", 37, 56), row2("       ПДВ_A A =", "20.00%", 22, "2.08", 37, 52), rule, rule}},
       {"one tax line per TX element, then one rule line",
-       [](check& r) {
+       [](receipt& r) {
          auto& e = add_end(r);
          e.SM = 1250, e.has_tx = true, e.tx_count = 2;
          e.tx_lines[0] = tx{"1", 20, 208, 0, 0, 0, 0};
@@ -169,7 +169,7 @@ TEST(RenderSaleReceipt, WritesTheTotalsSection) {
        {rule, row("  Сума", "12.50", 37, 56), row2("       ПДВ_A A =", "20.00%", 22, "2.08", 37, 52),
         row2("       ПДВ_Б Б = ", "7.00%", 22, "0.50", 37, 52), rule}},
       {"excise",
-       [](check& r) {
+       [](receipt& r) {
          auto& e = add_end(r);
          e.SM = 1250, e.TX = "1", e.TXAL = 1, e.DTPR = 20, e.DTSM = 200, e.TXPR = 5, e.TXSM = 60;
        },
@@ -178,18 +178,18 @@ TEST(RenderSaleReceipt, WritesTheTotalsSection) {
         row2("  Акцз. збір Д = ", "5.00%", 22, "0.60", 37, 52), rule, rule}},
   };
   for (const auto& c : cases) {
-    dat d = receipt_document();
-    c.fill(d.checks[0]);
+    document d = receipt_document();
+    c.fill(d.receipts[0]);
     EXPECT_EQ(body_of(sale_lines(d)), c.expected) << c.name;
   }
 }
 
 TEST(RenderSaleReceipt, WritesPaymentsWithCreditAndChange) {
-  dat d = receipt_document();
-  check& r = d.checks[0];
-  add_line(r, r.m_lines, r.m_count, line_kinds::M, sale_pay{1, 0, 10000, 3010, w("ГОТІВКА"), ""});
-  add_line(r, r.m_lines, r.m_count, line_kinds::M, sale_pay{2, 3, 12500, 0, w("КРЕДИТ"), "123456"});
-  add_line(r, r.m_lines, r.m_count, line_kinds::M, sale_pay{3, 3, 100, 0, w("Кредит"), "999"});
+  document d = receipt_document();
+  receipt& r = d.receipts[0];
+  add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{1, 0, 10000, 3010, w("ГОТІВКА"), ""});
+  add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{2, 3, 12500, 0, w("КРЕДИТ"), "123456"});
+  add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{3, 3, 100, 0, w("Кредит"), "999"});
   EXPECT_EQ(body_of(sale_lines(d)),
             (std::vector<std::string>{row("  ГОТІВКА", "100.00", 37, 50), row("  Решта", "-30.10", 37, 42),
                                       row("  КРЕДИТ", "125.00", 37, 49), "  Транзакція N", "  123456",
@@ -197,7 +197,7 @@ TEST(RenderSaleReceipt, WritesPaymentsWithCreditAndChange) {
 }
 
 TEST(RenderSaleReceipt, OpensWithHeaderAndCashDeskAndClosesWithFooter) {
-  dat d = receipt_document();
+  document d = receipt_document();
   EXPECT_EQ(sale_lines(d), (std::vector<std::string>{"          ДП \"Компанія KORVA\"", "                м.Київ",
                                                      "           ПН 12345", "     ЗН ZN0001  ФН FN0001",
                                                      "         Оля Каса05", rule, footer_zero,
@@ -205,7 +205,7 @@ TEST(RenderSaleReceipt, OpensWithHeaderAndCashDeskAndClosesWithFooter) {
   const std::vector<std::pair<int, std::string>> desks = {
       {0, "Каса00"}, {7, "Каса07"}, {10, "Каса10"}, {12, "Каса12"}, {-3, "Каса0-3"}};
   for (const auto& [cn, text] : desks) {
-    d.checks[0].CN = cn;
+    d.receipts[0].CN = cn;
     EXPECT_EQ(sale_lines(d)[4], "         Оля " + text) << cn;
   }
 }
@@ -226,10 +226,10 @@ TEST(RenderSaleReceipt, WritesTheFooterNumberLine) {
       {3, 1, "2016", row("  000000003 000001", "..2016  :", 37, 47)},
   };
   for (const auto& c : cases) {
-    dat d = receipt_document();
-    add_end(d.checks[0]).VD = 1;  // the cancelled form writes no totals
-    d.checks[0].end.NO = c.no;
-    d.checks[0].end.NS = c.ns;
+    document d = receipt_document();
+    add_end(d.receipts[0]).VD = 1;  // the cancelled form writes no totals
+    d.receipts[0].end.NO = c.no;
+    d.receipts[0].end.NS = c.ns;
     d.TS.text = c.ts;
     const auto lines = sale_lines(d);
     EXPECT_EQ(lines[lines.size() - 3], c.expected) << c.no;
@@ -257,13 +257,13 @@ TEST(RenderSaleReceipt, MarksReturnsCancellationsAndServiceReceipts) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
-    dat d = receipt_document(c.T);
-    check& r = d.checks[0];
+    document d = receipt_document(c.T);
+    receipt& r = d.receipts[0];
     if (c.VD != 0 || c.T == 2) {
       auto& e = add_end(r);
       e.VD = c.VD, e.SM = 100, e.TX = "1";
     }
-    if (i == cases.size() - 1) add_line(r, r.m_lines, r.m_count, line_kinds::M, sale_pay{2, 0, 100, 0, w("ГОТІВКА"), ""});
+    if (i == cases.size() - 1) add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{2, 0, 100, 0, w("ГОТІВКА"), ""});
     const auto lines = sale_lines(d);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), c.after_desk) << "case " << i;
   }
@@ -271,30 +271,30 @@ TEST(RenderSaleReceipt, MarksReturnsCancellationsAndServiceReceipts) {
 
 TEST(RenderSaleReceipt, StopsAtATaxTextThatIsNotAnInteger) {
   struct stop_case {
-    std::function<void(check&)> fill;
+    std::function<void(receipt&)> fill;
     std::string message;
     std::size_t lines_kept;
   };
   const std::vector<stop_case> cases = {
-      {[](check& r) {
-         add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{1, "kept"});
+      {[](receipt& r) {
+         add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{1, "kept"});
          add_line(r, r.p_lines, r.p_count, line_kinds::P, item("Name", 100, 0, 0, ""));
-         add_line(r, r.l_lines, r.l_count, line_kinds::L, sale_comment{3, "lost"});
+         add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{3, "lost"});
        },
        "'' is not a valid integer value", 7},
-      {[](check& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item("Name", 100, 1000, 100, " ")); },
+      {[](receipt& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item("Name", 100, 1000, 100, " ")); },
        "' ' is not a valid integer value", 7},  // the name line is written, the quantity line is not
-      {[](check& r) {
+      {[](receipt& r) {
          auto& e = add_end(r);
          e.has_tx = true, e.tx_count = 1;  // tx_lines[0] keeps its default text, one blank
        },
        "' ' is not a valid integer value", 8},
-      {[](check& r) { add_end(r).TX = "x"; }, "'x' is not a valid integer value", 8},
-      {[](check& r) { add_end(r).VD = 1, r.end.NO = 1e12f; }, "Range check error", 7},
+      {[](receipt& r) { add_end(r).TX = "x"; }, "'x' is not a valid integer value", 8},
+      {[](receipt& r) { add_end(r).VD = 1, r.end.NO = 1e12f; }, "Range check error", 7},
   };
   for (const auto& c : cases) {
-    dat d = receipt_document();
-    c.fill(d.checks[0]);
+    document d = receipt_document();
+    c.fill(d.receipts[0]);
     std::vector<std::string> display;
     try {
       render_sale_receipt(display, d, "FN0001", {}, false);
@@ -307,15 +307,15 @@ TEST(RenderSaleReceipt, StopsAtATaxTextThatIsNotAnInteger) {
 }
 
 TEST(RenderServiceReceipt, UsesTheFixedHeaderAndWholeQuantities) {
-  dat d = receipt_document(2);
-  check& r = d.checks[0];
+  document d = receipt_document(2);
+  receipt& r = d.receipts[0];
   add_line(r, r.p_lines, r.p_count, line_kinds::P, item("Товар", 2500, 2000, 1250));
   add_line(r, r.p_lines, r.p_count, line_kinds::P, item("Товар", 2500));
-  add_line(r, r.h_lines, r.h_count, line_kinds::H, sale_serv_info{3, "0", "QR", "plain"});
-  add_line(r, r.i_lines, r.i_count, line_kinds::I, sale_in_out{4, 0, "", 100});
+  add_line(r, r.h_lines, r.h_count, line_kinds::H, service_info_line{3, "0", "QR", "plain"});
+  add_line(r, r.i_lines, r.i_count, line_kinds::I, cash_line{4, 0, "", 100});
   auto& e = add_end(r);
   e.NO = 77, e.CS = 3, e.SM = 100, e.TX = "1";
-  add_line(r, r.m_lines, r.m_count, line_kinds::M, sale_pay{6, 0, 100, 0, w("ГОТІВКА"), ""});
+  add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{6, 0, 100, 0, w("ГОТІВКА"), ""});
 
   std::vector<std::string> display;
   render_service_receipt(display, d, "FN0001");

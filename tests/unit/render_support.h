@@ -50,7 +50,7 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 // Files a receipt line of the given kind as the walk would: the next line
 // number refers to it, and its kind's counter advances.
 template <class T>
-T& add_line(check& r, slot_map<T>& lines, int& count, int kind, T line) {
+T& add_line(receipt& r, slot_map<T>& lines, int& count, int kind, T line) {
   record_line(r, r.line_no, kind, count);
   T& stored = lines[count] = std::move(line);
   ++count;
@@ -58,7 +58,7 @@ T& add_line(check& r, slot_map<T>& lines, int& count, int kind, T line) {
   return stored;
 }
 
-inline sale_end& add_end(check& r) {
+inline receipt_end& add_end(receipt& r) {
   record_line(r, r.line_no, line_kinds::E, r.e_count);
   ++r.e_count;
   ++r.line_no;
@@ -66,27 +66,27 @@ inline sale_end& add_end(check& r) {
 }
 
 // A receipt document with the fields every layout reads.
-inline dat receipt_document(float T = 0) {
-  dat d;
+inline document receipt_document(float T = 0) {
+  document d;
   d.TN = w("ПН 12345");
   d.ZN = "ZN0001";
   d.FN = "FN0001";
   d.TS.text = "20160331143005";
-  check& r = d.checks[0];
+  receipt& r = d.receipts[0];
   r.T = T;
   r.CN = 5;
   r.ON = w("Оля");
   return d;
 }
 
-inline dat z_document(float NO) {
-  dat d;
-  d.is_check = false;
+inline document z_document(float NO) {
+  document d;
+  d.is_receipt = false;
   d.TN = w("ПН 12345");
   d.ZN = "ZN0001";
   d.FN = "FN0001";
   d.TS.text = "20160331220000";
-  d.zvits[0].NO = NO;
+  d.z_reports[0].NO = NO;
   return d;
 }
 

@@ -8,7 +8,7 @@ namespace ejscope {
 namespace {
 
 TEST(RenderZDocMap, FindsTheSmallestKeyHoldingAValue) {
-  sootv map;
+  number_map map;
   EXPECT_EQ(map.smallest_key_of(0), -1);  // nothing stored since it was emptied
   map.set(3, 15);
   map.set(1, 15);

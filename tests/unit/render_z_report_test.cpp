@@ -18,15 +18,15 @@ using render_testing::z_document;
 const std::string rule = "  " + std::string(38, '-');
 const std::string zero_taxes = blanks(20) + "0.00" + blanks(6) + "0.00";
 
-std::vector<std::string> z_lines(const dat& d, const register_header& header = {}) {
+std::vector<std::string> z_lines(const document& d, const register_header& header = {}) {
   std::vector<std::string> display;
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   render_z_report(display, d, "FN0001", header, 0, z_doc_map, fetched_z);
   return utf8_lines(display);
 }
 
-vid_tax tax(std::string tx, float smi, float txi) {
-  vid_tax e;
+z_tax_total tax(std::string tx, float smi, float txi) {
+  z_tax_total e;
   e.TX = std::move(tx);
   e.TS = "20160101000000";
   e.TXPR = 20;
@@ -35,7 +35,7 @@ vid_tax tax(std::string tx, float smi, float txi) {
   return e;
 }
 
-void add_tax(zvit& z, vid_tax e) {
+void add_tax(z_report& z, z_tax_total e) {
   z.has_txs = true;
   z.txs_lines[z.txs_count++] = std::move(e);
 }
@@ -50,12 +50,12 @@ TEST(RenderZReport, WithoutSectionsPrintsTheFixedZeroLines) {
 }
 
 TEST(RenderZReport, WritesPaymentRowsAndTheirSums) {
-  dat d = z_document(1);
-  zvit& z = d.zvits[0];
+  document d = z_document(1);
+  z_report& z = d.z_reports[0];
   z.has_z_m = true;
   z.z_m_count = 2;
-  z.z_m_lines[0] = vid_pay{0, w("ГОТІВКА"), 5000, 100};
-  z.z_m_lines[1] = vid_pay{2, w("КАРТКА"), 7000, 250};
+  z.z_m_lines[0] = z_payment_total{0, w("ГОТІВКА"), 5000, 100};
+  z.z_m_lines[1] = z_payment_total{2, w("КАРТКА"), 7000, 250};
   const auto lines = z_lines(d);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 10),
             (std::vector<std::string>{"  ------      Повернення    Продаж", row2("  ГОТІВКА", "1.00", 24, "50.00", 37, 44),
@@ -64,11 +64,11 @@ TEST(RenderZReport, WritesPaymentRowsAndTheirSums) {
 }
 
 TEST(RenderZReport, PaymentRowsAndSumsAreRoundedToFloatsTheOtherAmountsAreNot) {
-  dat d = z_document(1);
-  zvit& z = d.zvits[0];
+  document d = z_document(1);
+  z_report& z = d.z_reports[0];
   z.has_z_m = true;
   z.z_m_count = 1;
-  z.z_m_lines[0] = vid_pay{0, "X", 13107201, 0};
+  z.z_m_lines[0] = z_payment_total{0, "X", 13107201, 0};
   add_tax(z, tax("1", 13107201, 0));
   const auto lines = z_lines(d);
   EXPECT_EQ(lines[7], row2("  X", "0.00", 24, "131072.02", 37, 38));
@@ -77,12 +77,12 @@ TEST(RenderZReport, PaymentRowsAndSumsAreRoundedToFloatsTheOtherAmountsAreNot) {
 }
 
 TEST(RenderZReport, WritesCashInAndOutWithTheCashInTheTill) {
-  dat d = z_document(1);
-  zvit& z = d.zvits[0];
+  document d = z_document(1);
+  z_report& z = d.z_reports[0];
   z.has_io = true;
   z.io_count = 2;
-  z.io_lines[0] = vid_rotate{0, w("ГОТІВКА"), 50000, 40000, 10000};
-  z.io_lines[1] = vid_rotate{1, "X", 100, 0, 100};
+  z.io_lines[0] = z_cash_total{0, w("ГОТІВКА"), 50000, 40000, 10000};
+  z.io_lines[1] = z_cash_total{1, "X", 100, 0, 100};
   const auto lines = z_lines(d);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 11),
             (std::vector<std::string>{"  ------         Видача     Внесок", row2("  ГОТІВКА", "400.00", 24, "500.00", 37, 44),
@@ -91,23 +91,23 @@ TEST(RenderZReport, WritesCashInAndOutWithTheCashInTheTill) {
 }
 
 TEST(RenderZReport, WritesSalesReturnsAndRatesByTax) {
-  dat d = z_document(1);
-  zvit& z = d.zvits[0];
-  vid_tax excise = tax("4", 12500, 2000);
+  document d = z_document(1);
+  z_report& z = d.z_reports[0];
+  z_tax_total excise = tax("4", 12500, 2000);
   excise.DTI = 500;
   excise.DTPR = 5;
   excise.DTO = 100;
   excise.SMO = 1000;
   add_tax(z, excise);
-  vid_tax next_is_star = tax("5", 100, 10);
+  z_tax_total next_is_star = tax("5", 100, 10);
   next_is_star.DTPR = 3;
   next_is_star.DTI = 10;
   add_tax(z, next_is_star);
   add_tax(z, tax("1", 300, 50));
   z.has_nc = true;
   z.nc_count = 2;
-  z.nc_lines[0] = count_check{12, 1};
-  z.nc_lines[1] = count_check{3, 0};
+  z.nc_lines[0] = z_receipt_counts{12, 1};
+  z.nc_lines[1] = z_receipt_counts{3, 0};
   const auto lines = z_lines(d);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end() - 4),
             (std::vector<std::string>{
@@ -139,16 +139,16 @@ TEST(RenderZReport, PrintsOneRegisterHeaderLineFewerThanAReceipt) {
 }
 
 TEST(RenderZReport, RecordsWhichReportWasShownAtWhichStep) {
-  dat d = z_document(15);
+  document d = z_document(15);
   std::vector<std::string> display;
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   render_z_report(display, d, "", {}, 3, z_doc_map, fetched_z);
   EXPECT_EQ(z_doc_map.get(3), 15);
   EXPECT_EQ(fetched_z.get(15), 1);
   render_z_report(display, d, "", {}, 4, z_doc_map, fetched_z);  // the smallest key holding 15 is 3, not 0
   EXPECT_EQ(z_doc_map.get(4), 15);
 
-  sootv held_at_zero, fetched;
+  number_map held_at_zero, fetched;
   held_at_zero.set(0, 15);
   render_z_report(display, d, "", {}, 5, held_at_zero, fetched);
   EXPECT_EQ(held_at_zero.get(5), 0);
@@ -156,10 +156,10 @@ TEST(RenderZReport, RecordsWhichReportWasShownAtWhichStep) {
 }
 
 TEST(RenderZReport, StopsAtATaxTextThatIsNotAnIntegerAfterItsBookkeeping) {
-  dat d = z_document(7);
-  add_tax(d.zvits[0], tax("x", 100, 10));
+  document d = z_document(7);
+  add_tax(d.z_reports[0], tax("x", 100, 10));
   std::vector<std::string> display;
-  sootv z_doc_map, fetched_z;
+  number_map z_doc_map, fetched_z;
   try {
     render_z_report(display, d, "", {}, 2, z_doc_map, fetched_z);
     ADD_FAILURE() << "no error";

@@ -43,13 +43,13 @@ inline std::string z_report_xml(int n, int z) {
          "<NC NI=\"9\" NO=\"0\"/></Z><TS>20160301230000</TS></DAT><MAC DI=\"" + num + "\" NT=\"1\">AB</MAC>";
 }
 
-inline RetData reply_record(int count, std::vector<std::string> fields, std::string error_code = "0000",
+inline reply_record make_reply(int count, std::vector<std::string> fields, std::string error_code = "0000",
                       std::uint32_t flags = 0) {
-  RetData r;
+  reply_record r;
   r.count = count;
   r.error_code = std::move(error_code);
   r.flags = flags;
-  for (std::size_t i = 0; i < fields.size() && i < RetData::max_fields; ++i) r.fields[i] = fields[i];
+  for (std::size_t i = 0; i < fields.size() && i < reply_record::max_fields; ++i) r.fields[i] = fields[i];
   return r;
 }
 
@@ -72,16 +72,16 @@ class journal_register : public journal_commands {
   std::size_t fragment_bytes = 40;
   // A scripted reply for (number, fragment) replaces the register's own;
   // nullopt in the optional means "no result".
-  std::map<std::pair<int, int>, std::optional<RetData>> faults;
+  std::map<std::pair<int, int>, std::optional<reply_record>> faults;
   std::vector<a7_call> a7_calls;
   std::vector<std::vector<std::string>> period_calls;
   std::vector<print_call> print_calls;
-  std::deque<std::optional<RetData>> period_replies;
+  std::deque<std::optional<reply_record>> period_replies;
   bool stale = false;
 
   void add(int kind, int number, std::string xml) { documents[{kind, number}] = std::move(xml); }
 
-  const RetData* documents_output(protocol p, const std::string& password, int kind, int number,
+  const reply_record* documents_output(protocol p, const std::string& password, int kind, int number,
                                   int fragment) override {
     a7_calls.push_back({p, password, kind, number, fragment});
     if (auto f = faults.find({number, fragment}); f != faults.end()) {
@@ -91,18 +91,18 @@ class journal_register : public journal_commands {
     }
     auto it = documents.find({kind, number});
     if (it == documents.end()) {
-      last_ = p == protocol::kelvora ? reply_record(0, {}, "0005") : reply_record(0, {}, "", 1u << 5);
+      last_ = p == protocol::kelvora ? make_reply(0, {}, "0005") : make_reply(0, {}, "", 1u << 5);
       return &last_;
     }
     const std::size_t at = static_cast<std::size_t>(fragment) * fragment_bytes;
     if (at >= it->second.size()) {
-      last_ = reply_record(2, {p == protocol::datecs ? "-1" : "0", ""});
+      last_ = make_reply(2, {p == protocol::datecs ? "-1" : "0", ""});
     } else {
-      last_ = reply_record(2, {"1", text::base64_encode(it->second.substr(at, fragment_bytes))});
+      last_ = make_reply(2, {"1", text::base64_encode(it->second.substr(at, fragment_bytes))});
     }
     return &last_;
   }
-  const RetData* interval_output_by_date(protocol, const std::string& password, const std::string& sd,
+  const reply_record* interval_output_by_date(protocol, const std::string& password, const std::string& sd,
                                          const std::string& st, const std::string& ed,
                                          const std::string& et) override {
     period_calls.push_back({password, sd, st, ed, et});
@@ -113,9 +113,9 @@ class journal_register : public journal_commands {
     last_ = *r;
     return &last_;
   }
-  const RetData* print_interval(protocol p, const std::string& password, int first, int last) override {
+  const reply_record* print_interval(protocol p, const std::string& password, int first, int last) override {
     print_calls.push_back({p, password, first, last});
-    last_ = reply_record(0, {});
+    last_ = make_reply(0, {});
     return &last_;
   }
   bool kelvora_stale_reply() const override { return stale; }
@@ -127,7 +127,7 @@ class journal_register : public journal_commands {
   }
 
  private:
-  RetData last_;
+  reply_record last_;
 };
 
 // A register behind the packet exchange: a range_request queues the reply

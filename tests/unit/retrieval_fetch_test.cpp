@@ -12,7 +12,7 @@ namespace ejscope {
 namespace {
 
 using testing::journal_register;
-using testing::reply_record;
+using testing::make_reply;
 
 const std::string part_a = text::base64_encode("<DAT>");
 const std::string part_b = text::base64_encode("</DAT>");
@@ -22,31 +22,31 @@ TEST(RetrievalFetchDocument, ReplyTable) {
   struct Case {
     const char* name;
     protocol p;
-    std::vector<std::optional<RetData>> replies;  // fragments 0, 1, ...
+    std::vector<std::optional<reply_record>> replies;  // fragments 0, 1, ...
     std::string text;
     bool fetched, incomplete;
   } cases[] = {
-      {"datecs -1 ends", protocol::datecs, {reply_record(2, {"1", part_a}), reply_record(2, {"1", part_b}), reply_record(2, {"-1", ""})},
+      {"datecs -1 ends", protocol::datecs, {make_reply(2, {"1", part_a}), make_reply(2, {"1", part_b}), make_reply(2, {"-1", ""})},
        "<DAT></DAT>", true, false},
-      {"datecs 0 ends", protocol::datecs, {reply_record(2, {"5", part_a}), reply_record(2, {"0", "QUJD"})}, "<DAT>", true, false},
-      {"kelvora 0 ends", protocol::kelvora, {reply_record(2, {"1", part_a}), reply_record(2, {"0", "QUJD"})}, "<DAT>", true, false},
+      {"datecs 0 ends", protocol::datecs, {make_reply(2, {"5", part_a}), make_reply(2, {"0", "QUJD"})}, "<DAT>", true, false},
+      {"kelvora 0 ends", protocol::kelvora, {make_reply(2, {"1", part_a}), make_reply(2, {"0", "QUJD"})}, "<DAT>", true, false},
       {"kelvora -1 does not end", protocol::kelvora,
-       {reply_record(2, {"-1", part_a}), reply_record(2, {"0", ""})}, "<DAT>", true, false},
-      {"one field ends, fetched", protocol::kelvora, {reply_record(1, {"0"})}, "", true, false},
-      {"one field after fragments", protocol::datecs, {reply_record(2, {"1", part_a}), reply_record(1, {"x"})}, "<DAT>", true, false},
-      {"absent: no fields", protocol::datecs, {reply_record(0, {}, "", 1u << 5)}, "", false, false},
-      {"absent: kelvora error", protocol::kelvora, {reply_record(2, {"1", part_a}, "0005")}, "", false, false},
-      {"three fields at the start", protocol::datecs, {reply_record(3, {"1", part_a, "x"})}, "", false, false},
+       {make_reply(2, {"-1", part_a}), make_reply(2, {"0", ""})}, "<DAT>", true, false},
+      {"one field ends, fetched", protocol::kelvora, {make_reply(1, {"0"})}, "", true, false},
+      {"one field after fragments", protocol::datecs, {make_reply(2, {"1", part_a}), make_reply(1, {"x"})}, "<DAT>", true, false},
+      {"absent: no fields", protocol::datecs, {make_reply(0, {}, "", 1u << 5)}, "", false, false},
+      {"absent: kelvora error", protocol::kelvora, {make_reply(2, {"1", part_a}, "0005")}, "", false, false},
+      {"three fields at the start", protocol::datecs, {make_reply(3, {"1", part_a, "x"})}, "", false, false},
       {"kelvora error after a fragment", protocol::kelvora,
-       {reply_record(2, {"1", part_a}), reply_record(0, {}, "0005")}, "<DAT>", true, true},
-      {"no result after a fragment", protocol::datecs, {reply_record(2, {"1", part_a}), std::nullopt}, "<DAT>", true, true},
+       {make_reply(2, {"1", part_a}), make_reply(0, {}, "0005")}, "<DAT>", true, true},
+      {"no result after a fragment", protocol::datecs, {make_reply(2, {"1", part_a}), std::nullopt}, "<DAT>", true, true},
       {"no result at once", protocol::datecs, {std::nullopt}, "", false, true},
       {"bad checksum is not appended", protocol::datecs,
-       {reply_record(2, {"1", part_a}), reply_record(2, {"1", part_b}, "", result_flag::checksum_mismatch)}, "<DAT>", true, true},
-      {"refused", protocol::kelvora, {reply_record(2, {"1", part_a}, "0000", result_flag::refused)}, "", false, true},
-      {"no reply", protocol::datecs, {reply_record(2, {"1", part_a}, "", result_flag::no_reply)}, "", false, true},
+       {make_reply(2, {"1", part_a}), make_reply(2, {"1", part_b}, "", result_flag::checksum_mismatch)}, "<DAT>", true, true},
+      {"refused", protocol::kelvora, {make_reply(2, {"1", part_a}, "0000", result_flag::refused)}, "", false, true},
+      {"no reply", protocol::datecs, {make_reply(2, {"1", part_a}, "", result_flag::no_reply)}, "", false, true},
       {"status bits alone do not break", protocol::datecs,
-       {reply_record(2, {"1", part_a}, "", 1u << 9), reply_record(2, {"-1", ""})}, "<DAT>", true, false},
+       {make_reply(2, {"1", part_a}, "", 1u << 9), make_reply(2, {"-1", ""})}, "<DAT>", true, false},
   };
   for (const auto& c : cases) {
     journal_register reg;
@@ -65,7 +65,7 @@ TEST(RetrievalFetchDocument, ReplyTable) {
 
 TEST(RetrievalFetchDocument, NonIntegerFieldEndsTheRequest) {
   journal_register reg;
-  reg.faults[{1, 0}] = reply_record(2, {"x1", part_a});
+  reg.faults[{1, 0}] = make_reply(2, {"x1", part_a});
   EXPECT_THROW(fetch_document(reg, protocol::datecs, 1, 1, ""), reply_field_error);
 }
 
@@ -74,8 +74,8 @@ TEST(RetrievalFetchDocument, FragmentLimitEndsTheDocumentIncomplete) {
   class endless : public journal_register {
    public:
     int calls = 0;
-    RetData r = reply_record(2, {"1", "QQ"});
-    const RetData* documents_output(protocol, const std::string&, int, int, int fragment) override {
+    reply_record r = make_reply(2, {"1", "QQ"});
+    const reply_record* documents_output(protocol, const std::string&, int, int, int fragment) override {
       ++calls;
       last_fragment = fragment;
       return &r;

@@ -8,27 +8,27 @@
 namespace ejscope {
 namespace {
 
-std::vector<number_range> ranges_of(const interval& iv) {
+std::vector<number_range> ranges_of(const number_ranges& iv) {
   std::vector<number_range> out;
   for (int p = 1; p <= iv.count(); ++p) out.push_back(iv.at(p));
   return out;
 }
 
-interval made_of(const std::vector<number_range>& stored) {
-  interval iv;
+number_ranges made_of(const std::vector<number_range>& stored) {
+  number_ranges iv;
   for (const auto& r : stored) iv.join(r.lo, r.hi);
   return iv;
 }
 
 TEST(RetrievalInterval, CoversOnlyInsideOneRange) {
-  const interval iv = made_of({{1, 10}, {20, 30}});
+  const number_ranges iv = made_of({{1, 10}, {20, 30}});
   struct Case {
     int first, last;
     bool covered;
   } cases[] = {{1, 10, true}, {5, 8, true}, {20, 20, true}, {0, 5, false},
                {9, 21, false}, {11, 19, false}, {25, 31, false}};
   for (const auto& c : cases) EXPECT_EQ(iv.covers(c.first, c.last), c.covered) << c.first << ".." << c.last;
-  EXPECT_FALSE(interval{}.covers(1, 1));
+  EXPECT_FALSE(number_ranges{}.covers(1, 1));
 }
 
 TEST(RetrievalInterval, UncoveredParts) {
@@ -51,7 +51,7 @@ TEST(RetrievalInterval, UncoveredParts) {
       {{{INT_MIN, INT_MIN + 2}}, INT_MIN, INT_MIN + 5, {{INT_MIN + 3, INT_MIN + 5}}},
   };
   for (const auto& c : cases) {
-    const interval iv = made_of(c.stored);
+    const number_ranges iv = made_of(c.stored);
     EXPECT_EQ(iv.uncovered(c.first, c.last), c.parts) << c.first << ".." << c.last;
   }
 }
@@ -75,7 +75,7 @@ TEST(RetrievalInterval, JoinKeepsAscendingDisjointRanges) {
 }
 
 TEST(RetrievalInterval, AfterJoiningTheUncoveredPartsTheWholeRangeIsCovered) {
-  interval iv = made_of({{1, 3}, {7, 9}, {15, 20}});
+  number_ranges iv = made_of({{1, 3}, {7, 9}, {15, 20}});
   for (const auto& part : iv.uncovered(2, 16)) iv.join(part.lo, part.hi);
   EXPECT_TRUE(iv.covers(2, 16));
   EXPECT_TRUE(iv.uncovered(1, 20).empty());

@@ -22,7 +22,7 @@ namespace {
 using testing::journal_register;
 using testing::packet_register_link;
 using testing::receipt_xml;
-using testing::reply_record;
+using testing::make_reply;
 
 // A register whose one document goes on for ever: every reply packet is a
 // part flagged as continuing.
@@ -53,8 +53,8 @@ TEST(RetrievalLimits, EndlessFragmentDocumentIsDroppedAtItsSize) {
   class endless : public journal_register {
    public:
     int calls = 0;
-    RetData r = reply_record(2, {"1", text::base64_encode(std::string(300, 'x'))});
-    const RetData* documents_output(protocol, const std::string&, int, int, int) override {
+    reply_record r = make_reply(2, {"1", text::base64_encode(std::string(300, 'x'))});
+    const reply_record* documents_output(protocol, const std::string&, int, int, int) override {
       ++calls;
       return &r;
     }

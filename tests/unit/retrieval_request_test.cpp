@@ -17,7 +17,7 @@ namespace {
 using testing::journal_register;
 using testing::packet_register_link;
 using testing::receipt_xml;
-using testing::reply_record;
+using testing::make_reply;
 using testing::recording_messages;
 using testing::recording_request_view;
 using testing::z_report_xml;
@@ -223,7 +223,7 @@ TEST_F(RetrievalRequest, IncompleteFragmentDocumentIsLeftOutAndAskedAgain) {
 
 TEST_F(RetrievalRequest, FlaggedFragmentEndsTheDocumentIncomplete) {
   proto = protocol::kelvora;
-  reg.faults[{3, 0}] = reply_record(2, {"1", "PERBVD4="}, "0000", result_flag::checksum_mismatch);
+  reg.faults[{3, 0}] = make_reply(2, {"1", "PERBVD4="}, "0000", result_flag::checksum_mismatch);
   ask(1, 3);
   EXPECT_EQ(logic().incomplete(), std::vector<int>{3});
   EXPECT_EQ(logic().model().doc_index, 2);
@@ -247,22 +247,22 @@ TEST_F(RetrievalRequest, CachesAreMarkedOnlyAfterTheWalkSucceeded) {
 TEST_F(RetrievalRequest, FailedWalkLeavesTheModelAsItWas) {
   ask(1, 3);
   ASSERT_EQ(logic().model().doc_index, 3);
-  const auto held_before = logic().model().dats.size();
-  const int max_before = logic().model().check_no_max;
+  const auto held_before = logic().model().documents.size();
+  const int max_before = logic().model().receipt_no_max;
   // Receipt 4 walks, receipt 5 breaks the walk with an unreadable number.
   reg.add(1, 5, "<DAT DI=\"5\"><C T=\"0\"><E N=\"1\" NO=\"5\" NS=\"abc\"/></C></DAT><MAC DI=\"5\" NT=\"1\">AB</MAC>");
   ask(4, 6);
   EXPECT_EQ(view.lines.back(), request_texts::failure_try_other());
   EXPECT_EQ(logic().model().doc_index, 3);
-  EXPECT_EQ(logic().model().dats.size(), held_before);
-  EXPECT_EQ(logic().model().check_no_max, max_before);
+  EXPECT_EQ(logic().model().documents.size(), held_before);
+  EXPECT_EQ(logic().model().receipt_no_max, max_before);
   EXPECT_EQ(logic().model().macs.rbegin()->first, 3);
 
   reg.add(1, 5, receipt_xml(5));
   ask(4, 6);
   EXPECT_EQ(logic().model().doc_index, 6);
   std::vector<int> dis;
-  for (const auto& [slot, d] : logic().model().dats)
+  for (const auto& [slot, d] : logic().model().documents)
     if (slot < logic().model().doc_index) dis.push_back(static_cast<int>(d.DI));
   EXPECT_EQ(dis, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
@@ -376,7 +376,7 @@ TEST_F(RetrievalRequest, ByDatesChecksTheDatesAndSendsTheTexts) {
   view.end_date = "01.03.16";
   view.start_time = "10:00";
   view.end_time = " 9:05";
-  reg.period_replies.push_back(reply_record(2, {"2", "4"}));
+  reg.period_replies.push_back(make_reply(2, {"2", "4"}));
   view.first = "2";
   view.last = "4";
   logic().fetch_by_period();
@@ -390,23 +390,23 @@ TEST_F(RetrievalRequest, ByDatesChecksTheDatesAndSendsTheTexts) {
 TEST_F(RetrievalRequest, ByDatesRegisterErrorLines) {
   struct Case {
     protocol p;
-    std::optional<RetData> reply;
+    std::optional<reply_record> reply;
     std::vector<std::string> lines;
   } cases[] = {
-      {protocol::kelvora, reply_record(0, {}, "0CD0"),
+      {protocol::kelvora, make_reply(0, {}, "0CD0"),
        {request_texts::register_error_line() + "0CD0 !", request_texts::contact_acquirer()}},
-      {protocol::kelvora, reply_record(2, {"1", "2"}, "0A01"), {request_texts::register_error_line() + "0A01 !"}},
-      {protocol::kelvora, reply_record(1, {"1"}, "0000"), {request_texts::register_error_line() + "0000 !"}},
+      {protocol::kelvora, make_reply(2, {"1", "2"}, "0A01"), {request_texts::register_error_line() + "0A01 !"}},
+      {protocol::kelvora, make_reply(1, {"1"}, "0000"), {request_texts::register_error_line() + "0000 !"}},
       {protocol::datecs, std::nullopt,
        {request_texts::register_error_line() + text::utf8_to_cp1251("Таймаут") + " !"}},
-      {protocol::datecs, reply_record(0, {}, "", 1u << 5),
+      {protocol::datecs, make_reply(0, {}, "", 1u << 5),
        {request_texts::register_error_line() +
         text::utf8_to_cp1251("Команда не разрешена - Возможен запрос несуществующего номера чека") + " !"}},
       // A broken frame (its LEN one short) still splits into two fields, the
       // last one cut: its numbers are not asked.
-      {protocol::datecs, reply_record(2, {"19", "2"}, "", result_flag::checksum_mismatch),
+      {protocol::datecs, make_reply(2, {"19", "2"}, "", result_flag::checksum_mismatch),
        {request_texts::register_error_line() + text::utf8_to_cp1251("Ошибка протокола") + " !"}},
-      {protocol::datecs, reply_record(2, {"19", "22"}, "", result_flag::refused),
+      {protocol::datecs, make_reply(2, {"19", "22"}, "", result_flag::refused),
        {request_texts::register_error_line() + text::utf8_to_cp1251("Ошибка приема команды") + " !"}},
   };
   for (const auto& c : cases) {
@@ -434,18 +434,18 @@ TEST_F(RetrievalRequest, ByDatesWithAHalfTypedFieldAppendsTheTwoLines) {
 TEST_F(RetrievalRequest, NumberLookUp) {
   struct Case {
     protocol p;
-    std::vector<std::optional<RetData>> replies;
+    std::vector<std::optional<reply_record>> replies;
     bool stale;
     const char *first, *last;
     std::size_t boxes, commands;
   } cases[] = {
-      {protocol::datecs, {reply_record(2, {"15", "40"})}, false, "15", "40", 0, 1},
-      {protocol::datecs, {reply_record(1, {"15"})}, false, "1", "1", 0, 1},
+      {protocol::datecs, {make_reply(2, {"15", "40"})}, false, "15", "40", 0, 1},
+      {protocol::datecs, {make_reply(1, {"15"})}, false, "1", "1", 0, 1},
       {protocol::datecs, {std::nullopt}, false, "1", "1", 0, 1},
-      {protocol::datecs, {reply_record(2, {"15", "4"}, "", result_flag::checksum_mismatch)}, false, "1", "1", 0, 1},
-      {protocol::kelvora, {reply_record(2, {"3", "9"}, "0000")}, false, "3", "9", 0, 1},
-      {protocol::kelvora, {reply_record(2, {"3", "9"}, "0CD0")}, false, "1", "1", 1, 1},
-      {protocol::kelvora, {reply_record(2, {"3", "9"}), reply_record(2, {"4", "8"})}, true, "4", "8", 0, 2},
+      {protocol::datecs, {make_reply(2, {"15", "4"}, "", result_flag::checksum_mismatch)}, false, "1", "1", 0, 1},
+      {protocol::kelvora, {make_reply(2, {"3", "9"}, "0000")}, false, "3", "9", 0, 1},
+      {protocol::kelvora, {make_reply(2, {"3", "9"}, "0CD0")}, false, "1", "1", 1, 1},
+      {protocol::kelvora, {make_reply(2, {"3", "9"}), make_reply(2, {"4", "8"})}, true, "4", "8", 0, 2},
   };
   for (const auto& c : cases) {
     proto = c.p;
@@ -457,8 +457,8 @@ TEST_F(RetrievalRequest, NumberLookUp) {
     logic().look_up_period_numbers();
     EXPECT_EQ(view.first, c.first);
     EXPECT_EQ(view.last, c.last);
-    EXPECT_EQ(logic().model().check_no_min, std::stoi(c.first));
-    EXPECT_EQ(logic().model().check_no_max, std::stoi(c.last));
+    EXPECT_EQ(logic().model().receipt_no_min, std::stoi(c.first));
+    EXPECT_EQ(logic().model().receipt_no_max, std::stoi(c.last));
     EXPECT_TRUE(view.buttons_enabled);
     EXPECT_EQ(reg.period_calls.size(), c.commands);
     ASSERT_EQ(messages.shown.size(), c.boxes);

@@ -21,7 +21,7 @@ TEST(settings_keys, new_file_holds_the_three_keys_in_order) {
   startup_settings s = read_startup_settings(file);
   EXPECT_EQ(s.address, "127.0.0.1");
   EXPECT_EQ(s.identifier, "");
-  EXPECT_TRUE(s.colvo_flag);
+  EXPECT_TRUE(s.show_quantity_form);
 }
 
 TEST(settings_keys, colvo_flag_only_for_exactly_one) {
@@ -34,7 +34,7 @@ TEST(settings_keys, colvo_flag_only_for_exactly_one) {
   settings_file file(dir.file("ejscope.ini"));
   for (const auto& c : cases) {
     dir.put("ejscope.ini", std::string("[Property]\r\n") + c.line + "\r\n");
-    EXPECT_EQ(read_startup_settings(file).colvo_flag, c.expected) << '"' << c.line << '"';
+    EXPECT_EQ(read_startup_settings(file).show_quantity_form, c.expected) << '"' << c.line << '"';
   }
 }
 

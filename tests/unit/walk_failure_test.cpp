@@ -48,13 +48,13 @@ TEST(TapeWalkFailure, RejectedXmlIsAWalkError) {
 }
 
 TEST(TapeWalkFailure, WhatWasFiledStays) {
-  control walk;
-  rq store;
+  tape_walker walk;
+  document_store store;
   EXPECT_THROW(walk_tape(walk, store, tape(R"(<DAT FN="7"><C><P N="1" NM="a"/><E NO="5" NS="?"/></C></DAT>)")),
                walk_error);
-  EXPECT_EQ(store.dats[0].FN, "7");
-  EXPECT_EQ(store.dats[0].checks[0].p_lines[0].NM, "a");
-  EXPECT_EQ(store.check_no_max, 5);
+  EXPECT_EQ(store.documents[0].FN, "7");
+  EXPECT_EQ(store.documents[0].receipts[0].p_lines[0].NM, "a");
+  EXPECT_EQ(store.receipt_no_max, 5);
 }
 
 // Names outside the dictionary, comments and processing instructions are
@@ -72,8 +72,8 @@ TEST(TapeWalkUnknowns, UnknownElementsAreInvisible) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.receipt);
-    rq store = walked(tape(std::string("<DAT><C>") + c.receipt + "<E N=\"3\"/></C><TS>1</TS></DAT><MAC/>"));
-    check& r = store.dats[0].checks[0];
+    document_store store = walked(tape(std::string("<DAT><C>") + c.receipt + "<E N=\"3\"/></C><TS>1</TS></DAT><MAC/>"));
+    receipt& r = store.documents[0].receipts[0];
     EXPECT_EQ(r.p_count, 2);
     EXPECT_EQ(r.p_lines[0].SM, 5);
     EXPECT_EQ(r.p_lines[1].SM, 6);
@@ -85,20 +85,20 @@ TEST(TapeWalkUnknowns, UnknownElementsAreInvisible) {
 }
 
 TEST(TapeWalkUnknowns, UnknownAttributesAreIgnored) {
-  rq store = walked(tape(R"(<DAT XX="y" DI="4"><C><P N="1" PAYSYS="Visa" SM="5"/>)"
+  document_store store = walked(tape(R"(<DAT XX="y" DI="4"><C><P N="1" PAYSYS="Visa" SM="5"/>)"
                          R"(<E N="2" NO="3" EXTRA="z"/><TX X="q" TX="1"/></C><TS>1</TS></DAT><MAC/>)"));
-  dat& d = store.dats[0];
+  document& d = store.documents[0];
   EXPECT_EQ(d.FN, "");
   EXPECT_EQ(d.DI, 4);
-  check& c = d.checks[0];
+  receipt& c = d.receipts[0];
   EXPECT_EQ(c.p_lines[0].N, 1);
   EXPECT_EQ(c.end.N, 2);
   EXPECT_EQ(c.end.tx_lines[0].TX, "1");
 }
 
 TEST(TapeWalkUnknowns, UnknownAttributeDoesNotSetPresenceFlags) {
-  rq store = walked(tape(R"(<DAT><Z NO="1"><TXS UNKNOWN="1"/><IO SMT="2"/></Z><TS>1</TS></DAT><MAC/>)"));
-  zvit& z = store.dats[0].zvits[0];
+  document_store store = walked(tape(R"(<DAT><Z NO="1"><TXS UNKNOWN="1"/><IO SMT="2"/></Z><TS>1</TS></DAT><MAC/>)"));
+  z_report& z = store.documents[0].z_reports[0];
   EXPECT_FALSE(z.has_txs);
   EXPECT_EQ(z.txs_count, 1);
   EXPECT_TRUE(z.has_io);

@@ -13,9 +13,9 @@ inline std::string tape(std::string_view documents) {
          "</RQ>";
 }
 
-inline rq walked(std::string_view xml) {
-  control walk;
-  rq store;
+inline document_store walked(std::string_view xml) {
+  tape_walker walk;
+  document_store store;
   walk_tape(walk, store, xml);
   return store;
 }

@@ -17,8 +17,8 @@ using testing::walked;
 
 TEST(TapeLimits, TextsBeyondTheLimitAreRefusedBeforeTheyAreParsed) {
   const std::string over(max_tape_bytes + 1, ' ');
-  control walk;
-  rq store;
+  tape_walker walk;
+  document_store store;
   try {
     walk_tape(walk, store, over);
     FAIL() << "a text over the limit was walked";
@@ -38,9 +38,9 @@ TEST(TapeLimits, AMillionAttributesOnOneElement) {
   for (int i = 0; i < attributes; ++i) xml += " a=\"\"";
   xml += " DI=\"7\"/><MAC/></RQ>";
   ASSERT_LE(xml.size(), max_tape_bytes);
-  const rq store = walked(xml);
+  const document_store store = walked(xml);
   EXPECT_EQ(store.doc_index, 1);
-  EXPECT_EQ(store.dats.at(0).DI, 7);
+  EXPECT_EQ(store.documents.at(0).DI, 7);
 }
 
 }  // namespace
