@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <istream>
 #include <ostream>
@@ -100,15 +101,32 @@ void add_connect_options(CLI::App& command, connect_options& options) {
       ->check(CLI::IsMember({"dev", "fiscal"}));
   command.add_option("--timeout-scale", options.timeout_scale, "divide every time-out and pause by this factor")
       ->check(CLI::Range(1, 1000000));
+  command.add_option("--reply-wait", options.reply_wait,
+                     "give up every wait for a reply after this many seconds (default: the protocol's own)")
+      ->check(CLI::Range(1, max_wait_seconds));
+  command.add_option("--deadline", options.deadline, "end the whole command after this many seconds")
+      ->check(CLI::Range(1, max_wait_seconds));
+  command.add_flag("--verbose", options.verbose, "tell every exchange asked again on standard error");
 }
 
 console_session::console_session(const connect_options& options, std::ostream& err, std::istream& in,
                                  bool assume_yes)
     : options_(options),
       timeouts_(timeouts{}.scaled(options.timeout_scale)),
+      err_(err),
+      wait_lines_(err),
       wait_(err, ::isatty(STDERR_FILENO) == 1),
       messages_(err, in, assume_yes),
       core_(view_, wait_, messages_, timeouts_) {
+  watched_link& link = core_.link;
+  link.set_reply_cap_ms(1000LL * options_.reply_wait);
+  if (options_.deadline > 0)
+    link.set_deadline(watched_link::steady::now() + std::chrono::seconds(options_.deadline));
+  // A terminal shows the countdown; elsewhere the long waits are told in lines.
+  if (::isatty(STDERR_FILENO) != 1) link.set_reporter(&wait_lines_, timeouts_.quiet_report_ms);
+  if (options_.verbose) {
+    core_.session.retries().set_listener([&err](const std::string& what) { err << "ejscope: retry: " << what << '\n'; });
+  }
   connection_window& logic = core_.logic;
   logic.start();
   logic.choose_protocol(options_.protocol == "kelvora" ? 1 : 0);
@@ -127,6 +145,16 @@ bool console_session::connect() {
 void console_session::disconnect() {
   if (core_.logic.state() == connection_state::connected) core_.logic.toggle_connection();
   core_.link.close();
+}
+
+int console_session::finish(int status) {
+  const bool cut = core_.link.cut_by_deadline();
+  disconnect();
+  if (!cut) return status;
+  err_ << "ejscope: the deadline of " << options_.deadline
+       << " s passed before the command ended; what did not arrive whole is not kept\n"
+       << std::flush;
+  return status == 1 ? 1 : 2;
 }
 
 }  // namespace ejscope::cli

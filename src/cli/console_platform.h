@@ -3,13 +3,16 @@
 // standard error (only when it is a terminal), Ctrl-C as the abort button,
 // message boxes as UTF-8 lines on standard error, yes/no answered on
 // standard input or by --yes, and the connection options shared by every
-// subcommand that talks to a register.
+// subcommand that talks to a register: its waits (told on standard error
+// when no countdown is drawn, capped by --reply-wait and --deadline) and
+// its retries (told with --verbose).
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
+#include "cli/console_wait_lines.h"
 #include "window/connection_core.h"
 #include "window/connection_window.h"
 #include "link/platform.h"
@@ -80,9 +83,16 @@ struct connect_options {
   std::string id;  // UTF-8 as typed
   std::string id_kind = "fiscal";
   int timeout_scale = 1;
+  int reply_wait = 0;  // seconds; 0: the protocols' own waits
+  int deadline = 0;    // seconds for the whole command; 0: none
+  bool verbose = false;
 };
 
-// --host, --port, --protocol, --id, --id-kind and --timeout-scale.
+// The largest --reply-wait and --deadline: a week.
+inline constexpr int max_wait_seconds = 7 * 24 * 3600;
+
+// --host, --port, --protocol, --id, --id-kind, --timeout-scale,
+// --reply-wait, --deadline and --verbose.
 void add_connect_options(CLI::App& command, connect_options& options);
 
 // One connection to a register for a subcommand: the main window's logic
@@ -93,7 +103,10 @@ class console_session {
 
   // Connects, handshakes and identifies; true when connected.
   bool connect();
-  void disconnect();
+  // Disconnects and returns the command's exit status: the status given,
+  // or, when the deadline cut the command short (told on standard error),
+  // 1 if it was not connected and 2 otherwise.
+  int finish(int status);
 
   connection_core& core() { return core_; }
   connection_window& logic() { return core_.logic; }
@@ -102,8 +115,12 @@ class console_session {
   const timeouts& time_limits() const { return timeouts_; }
 
  private:
+  void disconnect();
+
   connect_options options_;
   timeouts timeouts_;
+  std::ostream& err_;
+  console_wait_lines wait_lines_;
   console_wait_window wait_;
   console_message_box messages_;
   console_main_window_view view_;

@@ -2,7 +2,9 @@
 // identify (choosing the retrieval mode), assemble the documents of a number
 // range or a period, walk them into the model, render them and save or
 // print the text. Exit status: 0 done, 1 not connected, 2 the request
-// failed, 3 done but some documents came incomplete (named on stderr).
+// failed or its --deadline passed, 3 done but some documents came
+// incomplete (named on stderr). The last line on stderr says how many
+// documents needed a retry.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -67,7 +69,7 @@ void add_fetch_command(CLI::App& app, int& exit_code) {
     }
     console_session session(options->connection, std::cerr, std::cin, false);
     if (!session.connect()) {
-      exit_code = 1;
+      exit_code = session.finish(1);
       return;
     }
     console_request request(session, options->request, std::cerr);
@@ -89,9 +91,10 @@ void add_fetch_command(CLI::App& app, int& exit_code) {
       request.logic().look_up_period_numbers();
       request.logic().fetch_by_period();
     }
-    exit_code = ejscope::cli::request_exit_status(request.logic());
+    int status = ejscope::cli::request_exit_status(request.logic());
     if (!request.logic().display().empty() && !write_display(request.logic().display(), options->request.output))
-      exit_code = 2;
-    session.disconnect();
+      status = 2;
+    exit_code = session.finish(status);
+    ejscope::cli::report_retried_documents(request, std::cerr);
   });
 }

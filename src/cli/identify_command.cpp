@@ -42,7 +42,6 @@ void add_identify_command(CLI::App& app, int& exit_code) {
     bool connected = session.connect();
     if (connected) print_identification(session.logic(), std::cout);
     std::cout << std::flush;
-    session.disconnect();
-    exit_code = connected ? 0 : 1;
+    exit_code = session.finish(connected ? 0 : 1);
   });
 }

@@ -25,16 +25,15 @@ void add_numbers_command(CLI::App& app, int& exit_code) {
   command->callback([options, &exit_code] {
     ejscope::cli::console_session session(options->connection, std::cerr, std::cin, false);
     if (!session.connect()) {
-      exit_code = 1;
+      exit_code = session.finish(1);
       return;
     }
     ejscope::cli::console_request request(session, options->request, std::cerr);
+    int status = 2;  // unless given: the register's error or an unreadable field is on stderr
     if (request.logic().look_up_period_numbers()) {
       std::cout << request.view().first_text() << ' ' << request.view().last_text() << std::endl;
-      exit_code = 0;
-    } else {
-      exit_code = 2;  // the register's error or an unreadable field is on stderr
+      status = 0;
     }
-    session.disconnect();
+    exit_code = session.finish(status);
   });
 }

@@ -25,11 +25,10 @@ void add_print_command(CLI::App& app, int& exit_code) {
   command->callback([options, &exit_code] {
     ejscope::cli::console_session session(options->connection, std::cerr, std::cin, options->yes);
     if (!session.connect()) {
-      exit_code = 1;
+      exit_code = session.finish(1);
       return;
     }
     ejscope::cli::console_request request(session, options->request, std::cerr);
-    exit_code = request.logic().print_range() ? 0 : 2;
-    session.disconnect();
+    exit_code = session.finish(request.logic().print_range() ? 0 : 2);
   });
 }

@@ -87,8 +87,16 @@ void console_request_view::show_attention(const std::string&, const std::string&
   if (!terminal_) err_ << text::cp1251_to_utf8(phase) << '\n';
 }
 
-void console_request_view::set_progress(const std::string& text) {
-  if (text.empty()) return;
+void console_request_view::count_retries(const retry_counter& retries) {
+  retries_ = &retries;
+  retries_before_ = retries.total();
+}
+
+int console_request_view::retries_seen() const { return retries_ != nullptr ? retries_->total() - retries_before_ : 0; }
+
+void console_request_view::set_progress(const std::string& progress) {
+  if (progress.empty()) return;
+  const std::string text = progress + "   retries: " + std::to_string(retries_seen());
   if (!terminal_) {
     err_ << text << '\n';
     return;
@@ -119,6 +127,7 @@ console_request::console_request(console_session& session, const request_options
       logic_(view_, session.messages(),
              connection_environment(session.logic(), session.core().link, commands_, session.time_limits())) {
   empty_model_on_reset(session.logic(), logic_);
+  view_.count_retries(session.core().session.retries());
   logic_.set_temp_xml_path(options.xml);
   system_clock clk;
   logic_.start(clk.local_now());  // the window's period where none was given
@@ -127,6 +136,19 @@ console_request::console_request(console_session& session, const request_options
 int request_exit_status(const journal_window& logic) {
   if (logic.outcome() != request_outcome::done) return 2;
   return logic.incomplete().empty() ? 0 : 3;
+}
+
+void report_retried_documents(console_request& request, std::ostream& err) {
+  const request_outcome outcome = request.logic().outcome();
+  if (outcome != request_outcome::done && outcome != request_outcome::failed) return;
+  const std::vector<int>& retried = request.logic().retried();
+  err << "ejscope: documents that needed a retry: " << retried.size();
+  if (!retried.empty()) {
+    err << " (";
+    for (std::size_t i = 0; i < retried.size(); ++i) err << (i == 0 ? "" : ", ") << retried[i];
+    err << "); retries in all: " << request.view().retries_seen();
+  }
+  err << '\n' << std::flush;
 }
 
 }  // namespace ejscope::cli

@@ -1,8 +1,9 @@
 #pragma once
 // The request window's world on a console, shared by fetch, numbers and
 // print: the typed fields come from the options, progress goes to standard
-// error (a bar on a terminal, one line per text otherwise), documents that
-// came incomplete are named on standard error.
+// error (a bar on a terminal, one line per text otherwise) with the count
+// of the exchanges asked again, documents that came incomplete are named on
+// standard error.
 #include <CLI/CLI.hpp>
 
 #include <iosfwd>
@@ -59,10 +60,17 @@ class console_request_view final : public journal_view {
   void process_events() override {}
   void incomplete_documents(const std::vector<int>& numbers) override;
 
+  // The progress texts carry the retries counted from now on.
+  void count_retries(const retry_counter& retries);
+  // The retries counted since count_retries.
+  int retries_seen() const;
+
  private:
   std::ostream& err_;
   bool terminal_;
   bool bar_drawn_ = false;
+  const retry_counter* retries_ = nullptr;
+  int retries_before_ = 0;
   int type_ = 2;
   std::string password_, first_, last_;
   std::string start_date_, end_date_, start_time_, end_time_;
@@ -85,5 +93,9 @@ class console_request {
 // The exit status of a finished request: 0 done, 2 rejected, failed or a
 // register error, 3 done but some documents came incomplete.
 int request_exit_status(const journal_window& logic);
+
+// After a request that reached the assembly: how many documents needed a
+// retry (and which), on one line of standard error.
+void report_retried_documents(console_request& request, std::ostream& err);
 
 }  // namespace ejscope::cli

@@ -55,6 +55,7 @@ bool link_layer::exchange(std::uint8_t command, const std::string& data) {
       if (!link_.is_open()) return true;  // nothing sent: the parse finds nothing
       try {
         link_.write(sent_frame_.data(), sent_frame_.size());
+        link_.expect_reply(exchange_attempts * seconds_per_attempt * timeouts_.datecs_slice_ms);
         wait_and_read();
       } catch (const link_error&) {
         link_failed = true;
@@ -161,6 +162,7 @@ void link_layer::reconnect() {
   // Waiting on a connection that did not open could only time out.
   if (!link_.is_open()) return;
   link_.write(target.access_request.data(), target.access_request.size());
+  link_.expect_reply(reconnect_attempts * seconds_per_attempt * timeouts_.datecs_slice_ms);
 
   std::array<char, read_block_size> block{};
   for (int attempt = 0; attempt < reconnect_attempts; ++attempt) {

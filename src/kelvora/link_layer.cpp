@@ -46,6 +46,7 @@ void link_layer::exchange(std::uint8_t command, const std::string& data) {
   if (link_.is_open()) {
     try {
       link_.write(sent_frame_.data(), sent_frame_.size());
+      link_.expect_reply(wait_turns * polls_per_turn * timeouts_.kelvora_slice_ms + timeouts_.stream_ms);
       first_wait();
     } catch (const link_error& e) {
       messages_.show(std::string(link_error_type) + e.what());

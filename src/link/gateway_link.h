@@ -38,6 +38,10 @@ class gateway_link {
   virtual std::size_t read(void* buffer, std::size_t max) = 0;
   // True when data can be read within ms milliseconds, or the peer closed.
   virtual bool wait_readable(int ms) = 0;
+  // Told right after a request is written: its caller waits for the reply
+  // at most within_ms in all. A link that watches the waits uses it; the
+  // others ignore it.
+  virtual void expect_reply(int within_ms) { static_cast<void>(within_ms); }
 };
 
 }  // namespace ejscope

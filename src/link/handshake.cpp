@@ -48,6 +48,7 @@ std::string exchange_handshake(gateway_link& link, wait_window& wait, const time
   std::string reply;
   try {
     link.write(request.data(), request.size());
+    link.expect_reply(handshake_passes * handshake_ticks * t.handshake_tick_ms);
     wait.show();
     wait.process_events();
     wait_for_reply(link, wait, t, reply);

@@ -13,6 +13,7 @@ struct timeouts {
   int startup_step_ms = 100;     // start-up title step
   int startup_wait_ms = 1000;    // start-up pause
   int packet_rest_ms = 60000;    // one wait for the rest of a reply packet
+  int quiet_report_ms = 5000;    // a silent wait longer than this is told on a console without a countdown
 
   // All values divided by factor, never below 1 ms.
   timeouts scaled(int factor) const {
@@ -26,6 +27,7 @@ struct timeouts {
     t.startup_step_ms = s(startup_step_ms);
     t.startup_wait_ms = s(startup_wait_ms);
     t.packet_rest_ms = s(packet_rest_ms);
+    t.quiet_report_ms = s(quiet_report_ms);
     return t;
   }
 };

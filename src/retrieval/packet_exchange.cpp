@@ -31,6 +31,7 @@ void exchange_packet(gateway_link& link, const timeouts& limits, std::string_vie
   reply.clear();
   if (!link.is_open()) return;
   link.write(request.data(), request.size());
+  link.expect_reply(limits.stream_ms + limits.packet_rest_ms);
   if (!link.wait_readable(limits.stream_ms)) return;
   if (read_piece(link, reply, max_reply_packet) == 0) return;
 

@@ -32,9 +32,10 @@ class range_recovery {
     stopped_short_ = stopped_short_ || (!out.whole && out.incomplete.empty());
   }
 
-  // The first missing document of [a, b] that may be asked again, or nothing.
+  // The first missing document of [a, b] that may be asked again, or nothing
+  // (a closed link, as after a deadline, has nobody to ask).
   const std::int32_t* next_to_ask(std::int32_t a, std::int32_t b) {
-    if (text_limit_) return nullptr;
+    if (text_limit_ || !link_.is_open()) return nullptr;
     for (const std::int32_t& n : missing_)
       if (n >= a && n <= b && tries_[n] < max_range_retries) return &n;
     return nullptr;

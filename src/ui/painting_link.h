@@ -30,6 +30,7 @@ class painting_link final : public gateway_link {
   // Waits for readiness in slices up to the time-out, then reads at once.
   std::size_t read(void* buffer, std::size_t max) override;
   bool wait_readable(int ms) override;
+  void expect_reply(int within_ms) override { inner_.expect_reply(within_ms); }
 
  private:
   gateway_link& inner_;

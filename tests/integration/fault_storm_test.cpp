@@ -10,7 +10,9 @@
 //    documents held before a request are still held after it;
 //  - a request that ended without any such message holds every document of
 //    its range;
-//  - nothing is marked fetched that the model does not hold.
+//  - nothing is marked fetched that the model does not hold;
+//  - the retries end, and every frame sent again is counted: the register
+//    saw no more repeated frames than the retries counted.
 // EJSCOPE_STORM_RUNS sets the runs per mode; EJSCOPE_STORM_SEED replays one
 // seed (its failure names it and the mode to filter on). Seeds that once
 // broke an invariant are replayed after the runs of their mode.
@@ -106,7 +108,8 @@ class FaultStorm : public ::testing::TestWithParam<storm_mode> {
   struct run_state;
   void request(run_state& s, std::mt19937_64& rng);
   void check(run_state& s, action what, int first, int last, const std::vector<const sim::journal_document*>& asked,
-             steady::duration took, std::size_t requests_before, int faults_before);
+             steady::duration took, std::size_t requests_before, int faults_before, int retries_before);
+  void check_retries(run_state& s, int numbers, int retries_before);
   int failures() const {
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   }
@@ -263,6 +266,7 @@ void FaultStorm::request(run_state& s, std::mt19937_64& rng) {
 
   const std::size_t requests_before = s.sim.sim().requests().size();
   const int faults_before = s.sim.sim().faults_injected();
+  const int retries_before = session.retries().total();
   const auto start = steady::now();
   switch (what) {
     case action::by_numbers: session.request().fetch_by_numbers(); break;
@@ -273,14 +277,14 @@ void FaultStorm::request(run_state& s, std::mt19937_64& rng) {
       s.held.clear();
       return;
   }
-  check(s, what, first, last, asked, steady::now() - start, requests_before, faults_before);
+  check(s, what, first, last, asked, steady::now() - start, requests_before, faults_before, retries_before);
 }
 
 // ---- the invariants -------------------------------------------------------------
 
 void FaultStorm::check(run_state& s, action what, int first, int last,
                        const std::vector<const sim::journal_document*>& asked, steady::duration took,
-                       std::size_t requests_before, int faults_before) {
+                       std::size_t requests_before, int faults_before, int retries_before) {
   const journal_window& r = s.session.request();
   const sim::journal& tape = s.sim.tape();
   const auto all_requests = s.sim.sim().requests();
@@ -296,6 +300,7 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
       4 + static_cast<std::size_t>(numbers) * per_number * (s.mode.protocol == sim::register_protocol::kelvora ? 1 + kelvora_retries : 1);
   const std::size_t exchanges = all_requests.size() - requests_before;
   EXPECT_LE(exchanges, most_exchanges) << "the request did not stay within its exchanges";
+  check_retries(s, numbers, retries_before);
 
   // Time: a clean exchange is quick; a fault costs at most the waits of one
   // command gone wrong (Datecs: both attempts and a reconnect; Kelvora: the
@@ -388,6 +393,21 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
         EXPECT_TRUE(marked_held(kind, n)) << "fetched_ranges(" << kind << ") " << n;
   }
   s.held = held_now;
+}
+
+void FaultStorm::check_retries(run_state& s, int numbers, int retries_before) {
+  const int counted = s.session.retries().total();
+  // At most 3 resends after a NAK and 2 after a broken frame per exchange, 2 re-asks per packet document.
+  const int per_number = static_cast<int>(s.fragments_per_document) + 2;
+  EXPECT_LE(counted - retries_before, 5 * numbers * per_number + 5) << "the retries did not end";
+  // Over the whole run, as the simulator may record a request's last frame
+  // after the next request began: each frame it saw repeated was counted
+  // before it was sent.
+  const auto all = s.sim.sim().requests();
+  const auto repeated = std::count_if(all.begin(), all.end(), [](const sim::recorded_request& r) {
+    return r.kind == sim::request_kind::frame && r.repeat;
+  });
+  EXPECT_LE(repeated, counted) << "a frame was sent again without being counted";
 }
 
 TEST_P(FaultStorm, EveryInvariantHolds) {

@@ -60,6 +60,8 @@ class retrieval_session {
 
   journal_window& request() { return request_; }
   connection_window& main() { return core_.logic; }
+  // The exchanges the drivers and the packet assembly asked again.
+  const retry_counter& retries() { return core_.session.retries(); }
   recording_message_box& messages() { return messages_; }
   std::filesystem::path temp_xml() const { return folder_ / "temp.xml"; }
 

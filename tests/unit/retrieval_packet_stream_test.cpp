@@ -133,6 +133,24 @@ TEST(RetrievalExchangeRange, PacketStreams) {
   }
 }
 
+// The tail of a packet cut by its wait is read out with it, so that the
+// next exchange takes its own reply and not that tail.
+TEST(RetrievalExchangeRange, ACutPacketsTailIsReadOutBeforeTheNextExchange) {
+  const std::string a = base64_encode("<DAT>1</DAT>");
+  const std::string cut = packet(0x01, 1, a);
+  fake_gateway_link link = open_link();
+  for (const std::string& read : {cut.substr(0, 12), std::string(), cut.substr(12), std::string()}) link.push_read(read);
+  std::vector<std::string> lines;
+  range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, 1, lines, {});
+  EXPECT_EQ(std::vector<int>(out.incomplete.begin(), out.incomplete.end()), std::vector<int>{1});
+  EXPECT_EQ(link.pending_reads(), 0u);
+
+  link.push_read(packet(0x01, 1, a));
+  out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, 1, lines, {});
+  EXPECT_TRUE(out.whole);
+  EXPECT_EQ(lines, std::vector<std::string>{"<DAT>1</DAT>"});
+}
+
 TEST(RetrievalExchangeRange, DocumentsSpreadOverManyPackets) {
   packet_register_link reg;
   for (int n = 1; n <= 3; ++n) reg.add(1, n, testing::receipt_xml(n));
