@@ -257,6 +257,24 @@ std::vector<archive_document> tape_archive::documents(const register_key& key, i
                      where_);
   bind_key(s, key);
   s.bind(3, kind).bind(4, first).bind(5, last);
+  return read_documents(s, kind);
+}
+
+std::vector<archive_document> tape_archive::documents_in_period(const register_key& key, int kind,
+                                                                const std::string& from, const std::string& to) const {
+  sqlite_statement s(db_,
+                     std::string("SELECT r.fiscal_number, r.factory_number, d.number, d.di, d.moment, d.type, d.sum, "
+                                 "d.xml FROM documents d JOIN registers r ON r.id = d.register_id WHERE") +
+                         register_match +
+                         "AND d.kind = ?3 AND d.moment >= ?4 AND d.moment <= ?5 AND d.moment <> '' AND d.version = 0 "
+                         "ORDER BY d.number, r.id",
+                     where_);
+  bind_key(s, key);
+  s.bind(3, kind).bind_text(4, from + ":00").bind_text(5, to + ":59");
+  return read_documents(s, kind);
+}
+
+std::vector<archive_document> tape_archive::read_documents(sqlite_statement& s, int kind) const {
   std::vector<archive_document> out;
   while (s.step()) {
     archive_document doc;
@@ -362,6 +380,32 @@ std::int64_t tape_archive::count(const register_key& key) const {
                          register_match + "AND d.version = 0",
                      where_);
   bind_key(s, key);
+  s.step();
+  return s.column_int(0);
+}
+
+std::optional<archived_place> tape_archive::newest(const register_key& key, int kind) const {
+  sqlite_statement s(db_,
+                     std::string("SELECT d.kind, d.number, d.di, d.moment FROM documents d JOIN registers r ON r.id = "
+                                 "d.register_id WHERE") +
+                         register_match + "AND (?3 < 0 OR d.kind = ?3) AND d.version = 0 ORDER BY d.di DESC, d.id DESC "
+                                          "LIMIT 1",
+                     where_);
+  bind_key(s, key);
+  s.bind(3, kind);
+  if (!s.step()) return std::nullopt;
+  return archived_place{static_cast<int>(s.column_int(0)), static_cast<std::int32_t>(s.column_int(1)), s.column_int(2),
+                        s.column_text(3)};
+}
+
+std::int64_t tape_archive::held_between(const register_key& key, std::int64_t after, std::int64_t upto) const {
+  sqlite_statement s(db_,
+                     std::string("SELECT count(DISTINCT d.di) FROM documents d JOIN registers r ON r.id = "
+                                 "d.register_id WHERE") +
+                         register_match + "AND d.di > ?3 AND d.di <= ?4",
+                     where_);
+  bind_key(s, key);
+  s.bind(3, after).bind(4, upto);
   s.step();
   return s.column_int(0);
 }

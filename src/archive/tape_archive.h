@@ -63,6 +63,14 @@ struct kind_summary {
   std::int64_t conflicts = 0;    // later texts kept beside a first one
 };
 
+// Where a held document stands on the register's tape.
+struct archived_place {
+  int kind = archive_kinds::receipt;
+  std::int32_t number = 0;
+  std::int64_t di = 0;
+  std::string moment;
+};
+
 class tape_archive {
  public:
   enum class access { read_write, read_only };
@@ -96,6 +104,10 @@ class tape_archive {
   // The records of [first, last] of the kind (the first text of each number), ascending by number.
   std::vector<archive_document> documents(const register_key& key, int kind, std::int32_t first,
                                           std::int32_t last) const;
+  // The records of the kind dated, to the minute, in [from, to] (both
+  // "YYYY-MM-DDThh:mm"), ascending by number.
+  std::vector<archive_document> documents_in_period(const register_key& key, int kind, const std::string& from,
+                                                    const std::string& to) const;
   // The smallest and largest receipt number of the receipts whose date and
   // time, to the minute, lie in [from, to] (both "YYYY-MM-DDThh:mm").
   std::optional<std::pair<std::int32_t, std::int32_t>> receipts_in_period(const register_key& key,
@@ -109,9 +121,16 @@ class tape_archive {
   std::vector<kind_summary> summaries(const register_key& key = {}) const;
   // Every document of the register the archive holds (first texts).
   std::int64_t count(const register_key& key) const;
+  // The held document of the kind with the highest DI (of any kind when
+  // kind is any_kind); none when the archive holds none of the register.
+  static constexpr int any_kind = -1;
+  std::optional<archived_place> newest(const register_key& key, int kind) const;
+  // How many documents of any kind with DI in (after, upto] are held.
+  std::int64_t held_between(const register_key& key, std::int64_t after, std::int64_t upto) const;
 
  private:
   tape_archive(sqlite3* db, std::string where);
+  std::vector<archive_document> read_documents(sqlite_statement& s, int kind) const;
   void migrate(bool writable);
   void check_writable();
   std::int64_t register_id(const archive_document& doc);

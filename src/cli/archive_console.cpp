@@ -30,9 +30,7 @@ void add_archive_options(CLI::App& command, archive_options& options, bool with_
 std::optional<std::string> archive_path(const archive_options& options) {
   if (options.none) return std::nullopt;
   if (!options.file.empty()) return options.file;
-  const settings_file settings(settings_file_name);
-  // Absent key: the default; present and empty: off.
-  const std::string path = settings.read_text("Archive", "Path", "ejscope.db", 4096);
+  const std::string path = read_archive_path(settings_file(settings_file_name));
   if (path.empty()) return std::nullopt;
   return path;
 }

@@ -9,3 +9,6 @@ void add_identify_command(CLI::App& app, int& exit_code);
 void add_fetch_command(CLI::App& app, int& exit_code);
 void add_numbers_command(CLI::App& app, int& exit_code);
 void add_print_command(CLI::App& app, int& exit_code);
+void add_sync_command(CLI::App& app, int& exit_code);
+void add_archive_command(CLI::App& app, int& exit_code);
+void add_export_command(CLI::App& app, int& exit_code);

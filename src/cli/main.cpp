@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   add_fetch_command(app, exit_code);
   add_numbers_command(app, exit_code);
   add_print_command(app, exit_code);
+  add_sync_command(app, exit_code);
+  add_archive_command(app, exit_code);
+  add_export_command(app, exit_code);
   CLI11_PARSE(app, argc, argv);
   return exit_code;
 }

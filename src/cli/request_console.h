@@ -39,6 +39,8 @@ class console_request_view final : public journal_view {
   console_request_view(const request_options& options, std::ostream& err, bool terminal);
 
   int document_type() const override { return type_; }
+  // The type index the next request renders (sync switches between receipts and Z-reports).
+  void set_document_type(int type) { type_ = type; }
   std::string password_text() const override { return password_; }
   std::string first_text() const override { return first_; }
   std::string last_text() const override { return last_; }

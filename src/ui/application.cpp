@@ -9,6 +9,7 @@
 
 #include "render/display_file.h"
 #include "window/connection_environment.h"
+#include "text/cp1251.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 
@@ -37,6 +38,7 @@ application::application(application_options options)
   if (!options_.base_folder.empty()) main_logic_->set_base_folder(options_.base_folder);
   journal_.emplace(*replies->session);
   request_logic_ = std::make_unique<journal_window>(*request_form, *dialogs_, request_connection());
+  archive_.emplace(*dialogs_);
   // A change that arrives while an action runs (an identifier typed during a
   // request) empties the model once that action is over, never under it.
   main_logic_->set_model_reset([this] {
@@ -74,6 +76,21 @@ request_environment application::request_connection() {
   return connection_environment(*main_logic_, gateway->link, *journal_, options_.times);
 }
 
+void application::follow_connection() {
+  if (main_logic_->state() == connection_state::connected) {
+    archive_->attach(*request_logic_, main_logic_->settings_path(), main_logic_->identifier(),
+                     main_logic_->id_kind_index());
+  } else {
+    archive_->detach(*request_logic_);
+  }
+  show_archive_count();
+}
+
+void application::show_archive_count() {
+  const std::optional<std::int64_t> count = archive_->count();
+  main_window_form->set_archive_panel(count ? text::utf8_to_cp1251("В архиве: ") + std::to_string(*count) : std::string());
+}
+
 void application::save_display_lines() {
   const std::string path = dialogs_->choose_save_file({"*.txt", "*.txt", "txt"});
   if (!path.empty()) save_display(request_logic_->display(), path);
@@ -87,8 +104,8 @@ void application::wire_request_window() {
   QObject::connect(form.document_type_combo, &QComboBox::activated, &form,
                    [this, &logic] { run([&] { logic.choose_document_type(); }); });
   const std::pair<QPushButton*, std::function<void()>> handlers[] = {
-      {form.fetch_by_numbers_button, [&logic] { logic.fetch_by_numbers(); }},
-      {form.fetch_by_period_button, [&logic] { logic.fetch_by_period(); }},
+      {form.fetch_by_numbers_button, [this, &logic] { logic.fetch_by_numbers(); show_archive_count(); }},
+      {form.fetch_by_period_button, [this, &logic] { logic.fetch_by_period(); show_archive_count(); }},
       {form.look_up_numbers_button, [&logic] { logic.look_up_period_numbers(); }},
       {form.print_range_button, [&logic] { logic.print_range(); }},
       {form.save_button, [this] { save_display_lines(); }},
@@ -108,7 +125,10 @@ void application::wire_main_window() {
     if (allow) run([&] { logic.close(); });
   });
   QObject::connect(form.connect_button, &QPushButton::clicked, &form,
-                   [this, &logic] { run([&] { logic.toggle_connection(); }); });
+                   [this, &logic] {
+                     run([&] { logic.toggle_connection(); });
+                     run([this] { follow_connection(); });
+                   });
   QObject::connect(form.protocol_group, &radio_group::item_clicked, &form,
                    [this, &logic](int index) { run([&] { logic.choose_protocol(index); }); });
   QObject::connect(form.identifier_kind_group, &radio_group::item_clicked, &form,

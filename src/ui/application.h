@@ -15,6 +15,7 @@
 #include "register/register_session.h"
 #include "link/timeouts.h"
 #include "window/journal_window.h"
+#include "window/request_archive.h"
 #include "retrieval/session_journal_commands.h"
 #include "ui/about_form.h"
 #include "ui/attention_form.h"
@@ -82,6 +83,10 @@ class application {
   request_environment request_connection();
   // "Сохранить": the displayed lines to a file the user names.
   void save_display_lines();
+  // After a connect or disconnect and after each request: the archive follows
+  // the connected register and its panel shows the count.
+  void follow_connection();
+  void show_archive_count();
 
   application_options options_;
   qt_dialog_service qt_dialogs_;
@@ -90,6 +95,7 @@ class application {
   std::unique_ptr<connection_window> main_logic_;
   std::optional<session_journal_commands> journal_;
   std::unique_ptr<journal_window> request_logic_;
+  std::optional<request_archive> archive_;
   bool busy_ = false;
   bool reset_pending_ = false;
 };

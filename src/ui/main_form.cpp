@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -33,6 +35,7 @@ main_window::main_window(QWidget* parent)
       connection_indicator(named(new shape, "connectionIndicator")),
       status_bar(named(new QStatusBar, "statusBar")),
       status_panels{},
+      archive_panel(named(new QLabel, "archivePanel")),
       journal_menu(nullptr),
       journal_output_action(nullptr),
       about_action(nullptr),
@@ -81,6 +84,9 @@ main_window::main_window(QWidget* parent)
       status_panels[i]->setFixedWidth(panel_widths[i]);
     status_bar->addWidget(status_panels[i], last ? 1 : 0);
   }
+  archive_panel->setFrameShape(QFrame::Panel);
+  archive_panel->setFrameShadow(QFrame::Sunken);
+  status_bar->addPermanentWidget(archive_panel);
   status_bar->setSizeGripEnabled(false);
   setStatusBar(status_bar);
 
@@ -110,8 +116,27 @@ void main_window::set_indicator(indicator_colour colour) { connection_indicator-
 void main_window::set_journal_menu_enabled(bool enabled) { journal_menu->menuAction()->setEnabled(enabled); }
 
 void main_window::set_status_panel(int index, const std::string& text) {
-  if (index >= 0 && static_cast<std::size_t>(index) < status_panels.size())
-    status_panels[static_cast<std::size_t>(index)]->setText(from_cp1251(text));
+  if (index < 0 || static_cast<std::size_t>(index) >= status_panels.size()) return;
+  const auto i = static_cast<std::size_t>(index);
+  status_panels[i]->setText(from_cp1251(text));
+  // A text wider than the panel widens it; the last panel keeps running to the window's edge.
+  const int width = std::max(panel_widths[i], status_panels[i]->sizeHint().width());
+  if (i + 1 == status_panels.size())
+    status_panels[i]->setMinimumWidth(width);
+  else
+    status_panels[i]->setFixedWidth(width);
+  fit_status_bar();
+}
+
+void main_window::set_archive_panel(const std::string& text) {
+  archive_panel->setText(from_cp1251(text));
+  fit_status_bar();
+}
+
+void main_window::fit_status_bar() {
+  // The window widens until every panel is whole in it (the fourth was cut at the edge before).
+  const int needed = std::max(minimumSizeHint().width(), status_bar->sizeHint().width());
+  if (needed > width()) resize(needed, height());
 }
 
 void main_window::process_events() {

@@ -41,6 +41,8 @@ class main_window : public QMainWindow, public connection_view {
   void set_journal_menu_enabled(bool enabled) override;
   void set_status_panel(int index, const std::string& text) override;
   void process_events() override;
+  // The archive's count for the connected register (windows-1251; empty: none).
+  void set_archive_panel(const std::string& text);
 
   QLabel* address_label;
   QLineEdit* address_edit;
@@ -52,6 +54,7 @@ class main_window : public QMainWindow, public connection_view {
   shape* connection_indicator;
   QStatusBar* status_bar;
   std::array<QLabel*, 4> status_panels;
+  QLabel* archive_panel;
   QMenu* journal_menu;
   QAction* journal_output_action;
   QAction* about_action;
@@ -66,6 +69,9 @@ class main_window : public QMainWindow, public connection_view {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void fit_status_bar();
 };
 
 }  // namespace ejscope::ui

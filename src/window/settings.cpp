@@ -37,4 +37,8 @@ void write_close_settings(const settings_file& file, const std::string& address,
   file.write_text("Property", "ID", identifier);
 }
 
+std::string read_archive_path(const settings_file& file) {
+  return file.read_text("Archive", "Path", "ejscope.db", 4096);
+}
+
 }  // namespace ejscope

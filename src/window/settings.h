@@ -23,6 +23,10 @@ struct first_connect_settings {
 // The settings file name inside the base folder.
 inline constexpr const char* settings_file_name = "ejscope.ini";
 
+// "Archive"/"Path": the archive file; "ejscope.db" without the key, empty
+// (no archive) when the key is there with an empty value.
+std::string read_archive_path(const settings_file& file);
+
 // Writes the three keys of a new file in their order: IPAddres = "127.0.0.1",
 // Colvo = "1", ID = "".
 void write_new_settings(const settings_file& file);

@@ -16,85 +16,14 @@
 #include <sqlite3.h>
 
 #include "archive/tape_archive.h"
-#include "integration/sim_harness.h"
+#include "cli/archive_cli_support.h"
 #include "text/cp1251.h"
 
 namespace ejscope {
 namespace {
 
+using namespace archive_cli;
 using testing::sim_harness;
-
-struct run_result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::filesystem::path scratch(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("archive_cli_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-run_result run(const std::filesystem::path& dir, const std::string& args) {
-  const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" + EJSCOPE_CLI_PATH + "' " + args +
-                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-}
-
-std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
-  return std::string("--host 127.0.0.1 --port ") + std::to_string(sim.port(p)) + " --protocol " +
-         (p == sim::register_protocol::datecs ? "datecs" : "kelvora") + " --id 3000123456 --timeout-scale 60";
-}
-
-sim::config fragment_config(std::string tape = sim::make_tape(30)) {
-  sim::config cfg = testing::sim_test_config(std::move(tape));
-  cfg.register_identity.set_firmware_date(2015, 11, 1);
-  return cfg;
-}
-
-std::int32_t le32(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return static_cast<std::int32_t>(v);
-}
-
-// The document numbers the register was asked for since the records were
-// cleared: A7h frames in fragment mode (their data begins with the number),
-// range requests in packet mode (every number of the range).
-std::set<int> asked_numbers(const sim::simulator& s) {
-  std::set<int> numbers;
-  for (const sim::recorded_request& r : s.requests()) {
-    if (r.kind == sim::request_kind::frame && r.command == 0xA7) {
-      // "type,number,fragment" (Datecs) or "password;type;number;fragment;" (Kelvora).
-      std::vector<std::string> fields(1);
-      for (char ch : r.data) {
-        if (ch == ',' || ch == ';') fields.emplace_back();
-        else fields.back() += ch;
-      }
-      const std::size_t at = r.protocol == sim::register_protocol::kelvora ? 2 : 1;
-      if (fields.size() > at) numbers.insert(std::atoi(fields[at].c_str()));
-    } else if (r.kind == sim::request_kind::packet && r.command == 0x10 && r.bytes.size() >= 14) {
-      for (std::int64_t n = le32(r.bytes, 6); n <= le32(r.bytes, 10); ++n) numbers.insert(static_cast<int>(n));
-    }
-  }
-  return numbers;
-}
-
-std::set<int> range_set(int first, int last) {
-  std::set<int> s;
-  for (int n = first; n <= last; ++n) s.insert(n);
-  return s;
-}
 
 TEST(ArchiveFetch, NumbersTheArchiveHoldsAreNotAskedAgainAndTheTextIsTheSame) {
   for (bool packet : {true, false}) {
@@ -187,15 +116,8 @@ TEST(ArchiveFetch, BadArchiveFilesAreToldAndTheFetchGoesOnWithoutThem) {
     std::function<void(const std::filesystem::path&)> make;
     const char* message;
   } cases[] = {
-      {"not SQLite", [](const auto& p) { std::ofstream(p) << "shop notes, not a database\n"; }, "is not an archive"},
-      {"newer schema",
-       [](const auto& p) {
-         sqlite3* db = nullptr;
-         sqlite3_open(p.c_str(), &db);
-         sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-       },
-       "newer ejscope"},
+      {"not SQLite", write_not_sqlite, "is not an archive"},
+      {"newer schema", write_newer_schema, "newer ejscope"},
       {"read-only",
        [](const auto& p) {
          tape_archive::open(p, tape_archive::access::read_write);

@@ -90,6 +90,15 @@ TEST_P(MainWindowConnect, ConnectsFillsThePanelsAndDisconnectClearsThem) {
   EXPECT_TRUE(main().journal_menu->menuAction()->isEnabled());
   const std::vector<std::string> panels = expected_panels(GetParam(), sim.identity());
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(utf8(main().status_panels[i]->text()), panels[i]) << "panel " << i;
+  // Every panel's text is whole, and every panel lies inside the window.
+  QCoreApplication::processEvents();
+  std::vector<QLabel*> shown(main().status_panels.begin(), main().status_panels.end());
+  shown.push_back(main().archive_panel);
+  for (QLabel* panel : shown) {
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << utf8(panel->objectName());
+    EXPECT_LE(panel->mapTo(&main(), QPoint(panel->width(), 0)).x(), main().width()) << utf8(panel->objectName());
+  }
+  EXPECT_EQ(utf8(main().archive_panel->text()), "В архиве: 0");
   EXPECT_FALSE(app->wait_form->isVisible());
 
   click(connect_button());
@@ -97,6 +106,7 @@ TEST_P(MainWindowConnect, ConnectsFillsThePanelsAndDisconnectClearsThem) {
   EXPECT_EQ(utf8(connect_button()->text()), "Подключить");
   EXPECT_FALSE(main().journal_menu->menuAction()->isEnabled());
   for (QLabel* panel : main().status_panels) EXPECT_TRUE(panel->text().isEmpty());
+  EXPECT_TRUE(main().archive_panel->text().isEmpty());
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

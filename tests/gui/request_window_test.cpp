@@ -159,6 +159,8 @@ TEST_P(RequestByNumbers, ShowsTheRenderedDocumentsOfTheRange) {
   EXPECT_NE(std::find(progress.seen.begin(), progress.seen.end(), first_progress), progress.seen.end())
       << "progress texts seen: " << progress.seen.size();
   EXPECT_EQ(read_file(folder.path() / "temp.xml").rfind("<RQ V=\"1\">", 200) != std::string::npos, true);
+  // The documents went into the archive, whose count the main window shows.
+  EXPECT_EQ(utf8(main().archive_panel->text()), "В архиве: " + std::to_string(c.last - c.first + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
