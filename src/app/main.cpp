@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ejscope"));
+  // Lets the desktop match the windows to the menu entry ejscope.desktop.
+  QApplication::setDesktopFileName(QStringLiteral("ejscope"));
   if (!folder_problem.empty()) {
     QMessageBox::critical(nullptr, QStringLiteral("ejscope"),
                           QStringLiteral("The data folder cannot be used: ") + QString::fromStdString(folder_problem));
