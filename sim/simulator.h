@@ -178,8 +178,11 @@ parsed_fault parse_fault(const std::string& text);
 
 // A synthetic tape of n documents (windows-1251 XML with the envelope):
 // DI 1 … n, every tenth a Z-report (Z numbers 1, 2, … in order), the others
-// sale receipts with receipt numbers 1, 2, … in order (document k is receipt
-// k − k/10); document k is dated 01.03.2016 08:00 plus 10·k minutes.
+// receipts (sales, now and then a return, a discount, a card payment or a
+// voided receipt) with receipt numbers 1, 2, … in order (document k is receipt
+// k − k/10); document k is dated 01.03.2016 08:00 plus 10·k minutes. Every
+// receipt and each Z-report's totals (of the receipts since the Z-report
+// before it) add up, so the tape audits clean.
 std::string make_tape(int n);
 
 }  // namespace ejscope::sim

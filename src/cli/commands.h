@@ -12,3 +12,4 @@ void add_print_command(CLI::App& app, int& exit_code);
 void add_sync_command(CLI::App& app, int& exit_code);
 void add_archive_command(CLI::App& app, int& exit_code);
 void add_export_command(CLI::App& app, int& exit_code);
+void add_audit_command(CLI::App& app, int& exit_code);

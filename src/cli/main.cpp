@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   add_sync_command(app, exit_code);
   add_archive_command(app, exit_code);
   add_export_command(app, exit_code);
+  add_audit_command(app, exit_code);
   CLI11_PARSE(app, argc, argv);
   return exit_code;
 }

@@ -4,13 +4,7 @@
 // With --archive the tape is the one a fetch of those documents would have
 // assembled, built from the archive (by numbers, or by dates unsorted as a
 // request by dates is).
-#include <unistd.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +16,7 @@
 #include "archive/archived_tape.h"
 #include "cli/archive_console.h"
 #include "cli/commands.h"
+#include "cli/tape_file.h"
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
 #include "render/render_error.h"
@@ -55,61 +50,6 @@ struct render_options {
 void append_failure_lines(std::vector<std::string>& display) {
   display.push_back(ejscope::win("Непредвиденный сбой в структуре получаемой информации!"));
   display.push_back(ejscope::win("Попробуйте выбрать другой диапазон номеров или дат!"));
-}
-
-[[noreturn]] void tape_too_large(const std::string& path) {
-  throw std::runtime_error("the tape " + path + " is larger than " + std::to_string(ejscope::max_tape_bytes >> 20) +
-                           " MiB (" + std::to_string(ejscope::max_tape_bytes) + " bytes), more than a tape may hold");
-}
-
-// The memory of the machine, 0 when it cannot be told.
-std::uintmax_t physical_memory() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long page_size = ::sysconf(_SC_PAGESIZE);
-  return pages > 0 && page_size > 0 ? static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(page_size) : 0;
-}
-
-// The render holds the tape and its model, about as large again.
-void check_room(const std::string& path, std::uintmax_t size) {
-  const std::uintmax_t memory = physical_memory();
-  if (memory != 0 && size > memory / 2)
-    throw std::runtime_error("the tape " + path + " (" + std::to_string(size >> 20) + " MiB) needs about " +
-                             std::to_string((2 * size) >> 20) + " MiB of memory to render; this machine has " +
-                             std::to_string(memory >> 20) + " MiB");
-}
-
-// The tape's bytes, read once into the buffer the walk works in. A file
-// larger than max_tape_bytes or than memory allows is refused by its size
-// before it is read; a stream without a size (a pipe, a device) once it
-// passes the limit, or at its first zero byte, which no XML text holds.
-std::string read_tape(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) {
-    if (size > ejscope::max_tape_bytes) tape_too_large(path);
-    check_room(path, size);
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open the tape " + path);
-  std::string bytes;
-  if (!ec) {
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) throw std::runtime_error("cannot read the tape " + path);
-    return bytes;
-  }
-  std::vector<char> block(1 << 16);
-  while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
-    const std::string_view got(block.data(), static_cast<std::size_t>(file.gcount()));
-    if (got.find('\0') != std::string_view::npos)
-      throw std::runtime_error("the tape " + path + " holds a zero byte: it is not XML text");
-    bytes.append(got);
-    if (bytes.size() > ejscope::max_tape_bytes) tape_too_large(path);
-    check_room(path, bytes.size());
-  }
-  if (file.bad()) throw std::runtime_error("cannot read the tape " + path);
-  return bytes;
 }
 
 void print_utf8(const std::vector<std::string>& display) {
@@ -163,7 +103,7 @@ int run_render(const render_options& options) {
   render_source source{{}, options.from, options.to, true, options.tape, std::nullopt};
   try {
     if (options.archive.empty()) {
-      source.tape = read_tape(options.tape);
+      source.tape = ejscope::cli::read_tape_file(options.tape);
     } else {
       source = archive_source(options, settings.document_type);
       if (options.headers.empty() && source.header) settings.header = *source.header;

@@ -85,14 +85,14 @@ TEST(ArchiveExportCli, ChoosesTheDocumentsByNumbersDatesOrAll) {
       {"", 30, "3000123456,KV0000001,receipt,1,1,2016-03-01T08:10:00,sale,20.74\r"},
       {"--from 9 --to 10", 2, "3000123456,KV0000001,receipt,9,9,2016-03-01T09:30:00,sale,13.33\r"},
       {"--since '01.03.16 09:40' --until '01.03.16 09:50'", 2,
-       "3000123456,KV0000001,z-report,1,10,2016-03-01T09:40:00,z-report,1512.34\r"},
+       "3000123456,KV0000001,z-report,1,10,2016-03-01T09:40:00,z-report,185.31\r"},
       {"--what lines --from 2 --to 3", 2, "3000123456,KV0000001,2,2016-03-01T08:20:00,sale,1,102,4820000000002,"
                                           "Хліб пшеничний 2,3.000,10.74,32.22,1\r"},
-      {"--what payments --from 27 --to 99", 1, "3000123456,KV0000001,27,2016-03-01T12:50:00,sale,2,0,ГОТІВКА,62.19\r"},
-      {"--what z --from 2 --to 2", 1, "3000123456,KV0000001,2,2016-03-01T11:20:00,1524.68,0.00,9,0\r"},
+      {"--what payments --from 27 --to 99", 1, "3000123456,KV0000001,27,2016-03-01T12:50:00,sale,2,0,ГОТІВКА,63.00\r"},
+      {"--what z --from 2 --to 2", 1, "3000123456,KV0000001,2,2016-03-01T11:20:00,226.74,48.87,8,1\r"},
       {"--what z --format json --from 3 --to 3", 1,
        "{\"fiscal_number\":\"3000123456\",\"factory_number\":\"KV0000001\",\"z_report\":3,\"datetime\":"
-       "\"2016-03-01T13:00:00\",\"sales\":1537.02,\"returns\":0.00,\"receipts\":9,\"return_receipts\":0}"},
+       "\"2016-03-01T13:00:00\",\"sales\":272.32,\"returns\":18.88,\"receipts\":7,\"return_receipts\":1}"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.args);

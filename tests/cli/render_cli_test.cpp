@@ -2,48 +2,24 @@
 // and messages, error log placement, and its help.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "text/cp1251.h"
 #include "unit/render_support.h"
 
 namespace {
 
+using ejscope::cli_testing::run;
 using ejscope::render_testing::file_bytes;
 using ejscope::render_testing::scratch_folder;
 
 const std::string source_dir = EJSCOPE_SOURCE_DIR;
 const std::string sample = source_dir + "/samples/tape.xml";
-
-struct outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs the program with the arguments in `folder` as the working directory.
-outcome run(const scratch_folder& folder, const std::vector<std::string>& args) {
-  std::string command = "cd " + quoted(folder.path().string()) + " && " + quoted(EJSCOPE_CLI_PATH);
-  for (const auto& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted(folder.file("stdout")) + " 2>" + quoted(folder.file("stderr"));
-  const int raw = std::system(command.c_str());
-  outcome result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = file_bytes(folder.file("stdout"));
-  result.err = file_bytes(folder.file("stderr"));
-  return result;
-}
 
 std::string golden(const std::string& name) { return file_bytes(source_dir + "/tests/golden/" + name); }
 
