@@ -22,7 +22,7 @@
 #include "render/render_pass.h"
 #include "render/tape_rendering.h"
 
-#include "generated_tape.h"
+#include "tests/unit/generated_tape.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int documents = 100000;
 
 // The generated tape's documents, one text each, as a request's lines hold them.
 std::vector<std::string> document_texts() {
-  const std::string tape = ejscope::bench::generated_tape(documents);
+  const std::string tape = ejscope::testing::generated_tape(documents);
   std::vector<std::string> texts;
   for (std::size_t at = tape.find("<DAT"); at != std::string::npos;) {
     const std::size_t end = tape.find("\r\n", at);
@@ -104,7 +104,7 @@ void Render(benchmark::State& state) {
   const auto archive = ejscope::tape_archive::open(filled_archive(), ejscope::tape_archive::access::read_only);
   ejscope::render_settings settings;
   settings.document_type = ejscope::document_types::check_and_z;
-  std::vector<std::string> display;
+  ejscope::display_lines display;
   std::size_t rendered = 0;
   for (auto _ : state) {
     const ejscope::archived_request request = ejscope::archived_by_numbers(
@@ -112,7 +112,7 @@ void Render(benchmark::State& state) {
     display.clear();
     ejscope::render_tape(ejscope::archived_tape_text(request.documents), settings, "1", std::to_string(documents),
                          display, request.sort);
-    benchmark::DoNotOptimize(display.data());
+    benchmark::DoNotOptimize(display.size());
     rendered = request.documents.size();
   }
   per_document(state, rendered);

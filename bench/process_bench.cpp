@@ -26,7 +26,7 @@
 
 #include <pugixml.hpp>
 
-#include "generated_tape.h"
+#include "tests/unit/generated_tape.h"
 
 extern char** environ;
 
@@ -96,7 +96,7 @@ void whole_process_render(benchmark::State& state) {
   const std::string tape_path = (folder / "tape.xml").string();
   std::size_t tape_size = 0;
   {
-    const std::string tape = ejscope::bench::generated_tape(documents);
+    const std::string tape = ejscope::testing::generated_tape(documents);
     tape_size = tape.size();
     std::ofstream(tape_path, std::ios::binary).write(tape.data(), static_cast<std::streamsize>(tape.size()));
   }

@@ -13,6 +13,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -21,7 +22,7 @@
 #include "render/render_pass.h"
 #include "render/tape_rendering.h"
 
-#include "generated_tape.h"
+#include "tests/unit/generated_tape.h"
 
 // The replaced operator new/delete pair with malloc/free on purpose; GCC
 // sees the inlined free() behind operator delete and warns of a mismatch.
@@ -51,7 +52,7 @@ void counted_free(void* p) {
 
 void walk_sort_render(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
-  const std::string tape = ejscope::bench::generated_tape(documents);
+  const std::string tape = ejscope::testing::generated_tape(documents);
   ejscope::render_settings settings;
   settings.document_type = ejscope::document_types::check_and_z;
   settings.error_log_path = "/dev/null";
@@ -62,13 +63,18 @@ void walk_sort_render(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // The render takes its tape over: a copy made outside the timing and
+    // counted as the tape the peak is beside.
+    state.PauseTiming();
+    std::string copy = tape;
+    state.ResumeTiming();
     const long long before = heap_now.load();
     heap_peak = before;
     {
-      std::vector<std::string> display;
-      ejscope::render_tape(tape, settings, "1", "2147483647", display);
+      ejscope::display_lines display;
+      ejscope::render_tape(std::move(copy), settings, "1", "2147483647", display);
       lines = static_cast<long long>(display.size());
-      benchmark::DoNotOptimize(display.data());
+      benchmark::DoNotOptimize(display.saved_bytes().data());
     }
     peak_extra = std::max(peak_extra, heap_peak.load() - before);
   }

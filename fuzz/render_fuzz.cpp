@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int type = 0; type <= 3; ++type) {
     settings.document_type = type;
     for (const auto& [first, last] : ranges) {
-      std::vector<std::string> display;
+      ejscope::display_lines display;
       const int failed = ejscope::render_documents(store, settings, first, last, z_doc_map, fetched_z, display);
       if (failed < 0) std::abort();
-      for (const auto& line : display) {
-        if (line.size() > bound) std::abort();
+      for (std::size_t i = 0; i < display.size(); ++i) {
+        if (display.line(i).size() > bound) std::abort();
       }
     }
   }

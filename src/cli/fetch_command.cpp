@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/console_platform.h"
 #include "cli/request_console.h"
+#include "cli/display_output.h"
 #include "render/display_file.h"
 #include "text/cp1251.h"
 
@@ -31,7 +32,7 @@ struct fetch_options {
 
 // The rendered lines: into the file as saved from the window, or as UTF-8
 // on standard output.
-bool write_display(const std::vector<std::string>& lines, const std::string& output) {
+bool write_display(const ejscope::display_lines& lines, const std::string& output) {
   if (!output.empty()) {
     try {
       ejscope::save_display(lines, output);
@@ -41,8 +42,7 @@ bool write_display(const std::vector<std::string>& lines, const std::string& out
     }
     return true;
   }
-  for (const std::string& line : lines) std::cout << ejscope::text::cp1251_to_utf8(line) << '\n';
-  std::cout << std::flush;
+  ejscope::cli::print_display(lines);
   return true;
 }
 

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archived_tape.h"
 #include "cli/archive_console.h"
 #include "cli/commands.h"
+#include "cli/display_output.h"
 #include "cli/tape_file.h"
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
@@ -47,14 +49,9 @@ struct render_options {
 };
 
 // The lines a request appends when its tape cannot be processed.
-void append_failure_lines(std::vector<std::string>& display) {
-  display.push_back(ejscope::win("Непредвиденный сбой в структуре получаемой информации!"));
-  display.push_back(ejscope::win("Попробуйте выбрать другой диапазон номеров или дат!"));
-}
-
-void print_utf8(const std::vector<std::string>& display) {
-  for (const auto& line : display) std::cout << ejscope::text::cp1251_to_utf8(line) << '\n';
-  std::cout.flush();
+void append_failure_lines(ejscope::display_lines& display) {
+  display.append(ejscope::win("Непредвиденный сбой в структуре получаемой информации!"));
+  display.append(ejscope::win("Попробуйте выбрать другой диапазон номеров или дат!"));
 }
 
 // Where the documents come from: the tape file, or the archive.
@@ -98,7 +95,7 @@ int run_render(const render_options& options) {
   for (const auto& header : options.headers) settings.header.lines.push_back(ejscope::text::utf8_to_cp1251(header));
   settings.header.last = options.headers.empty() ? 0 : static_cast<int>(options.headers.size()) - 1;
 
-  std::vector<std::string> display;
+  ejscope::display_lines display;
   int status = 0;
   render_source source{{}, options.from, options.to, true, options.tape, std::nullopt};
   try {
@@ -108,7 +105,7 @@ int run_render(const render_options& options) {
       source = archive_source(options, settings.document_type);
       if (options.headers.empty() && source.header) settings.header = *source.header;
     }
-    const int failed = ejscope::render_tape(source.tape, settings, ejscope::text::utf8_to_cp1251(source.from),
+    const int failed = ejscope::render_tape(std::move(source.tape), settings, ejscope::text::utf8_to_cp1251(source.from),
                                             ejscope::text::utf8_to_cp1251(source.to), display, source.sort);
     if (failed > 0) {
       std::cerr << "ejscope render: " << failed << " document(s) stopped early; the last message is in "
@@ -132,7 +129,7 @@ int run_render(const render_options& options) {
   }
 
   if (options.output.empty()) {
-    print_utf8(display);
+    ejscope::cli::print_display(display);
     return status;
   }
   try {

@@ -52,7 +52,7 @@ class console_request_view final : public journal_view {
   void set_period_texts(const std::string& sd, const std::string& ed, const std::string& st,
                         const std::string& et) override;
   void set_request_buttons_enabled(bool) override {}
-  void display_changed(const std::vector<std::string>&) override {}
+  void display_changed(const ejscope::display_lines&) override {}
   void hide_window() override {}
   void show_window() override {}
   void show_attention(const std::string& caption, const std::string& phase) override;

@@ -27,13 +27,16 @@ std::uintmax_t physical_memory() {
   return pages > 0 && page_size > 0 ? static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(page_size) : 0;
 }
 
-// The tape and what is built from it take about as much again.
+// At its peak a render holds the model (about three times the tape) and the
+// display (about one and a half times): measured, 4.5 times the tape.
+constexpr std::uintmax_t memory_per_tape_byte = 5;
+
 void check_room(const std::string& path, std::uintmax_t size) {
   const std::uintmax_t memory = physical_memory();
-  if (memory != 0 && size > memory / 2)
+  if (memory != 0 && size > memory / memory_per_tape_byte)
     throw std::runtime_error("the tape " + path + " (" + std::to_string(size >> 20) + " MiB) needs about " +
-                             std::to_string((2 * size) >> 20) + " MiB of memory to process; this machine has " +
-                             std::to_string(memory >> 20) + " MiB");
+                             std::to_string((memory_per_tape_byte * size) >> 20) +
+                             " MiB of memory to process; this machine has " + std::to_string(memory >> 20) + " MiB");
 }
 
 }  // namespace

@@ -14,13 +14,8 @@ using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
 }  // namespace
 
-void save_display(const std::vector<std::string>& lines, const std::string& path) {
-  std::string bytes;
-  std::size_t size = 0;
-  for (const auto& line : lines) size += line.size() + 2;
-  bytes.reserve(size);
-  for (const auto& line : lines) bytes.append(line).append("\r\n");
-
+void save_display(const display_lines& lines, const std::string& path) {
+  const std::string_view bytes = lines.saved_bytes();
   std::FILE* raw = std::fopen(path.c_str(), "wb");
   if (raw == nullptr) throw std::runtime_error("Cannot create file " + path);
   file_handle file(raw);

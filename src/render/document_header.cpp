@@ -22,7 +22,7 @@ std::string centred(const std::string& text) {
 
 }  // namespace
 
-void document_header(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void document_header(display_lines& display, const document& d, const std::string& first_fn,
                      header_source source, const register_header& header) {
   static const std::string fixed_company = std::string(10, ' ') + win("ДП \"Компанія KORVA\"");
   static const std::string fixed_city = std::string(16, ' ') + win("м.Київ");
@@ -30,16 +30,16 @@ void document_header(std::vector<std::string>& display, const document& d, const
   static const std::string fiscal = win("  ФН ");
 
   if (source == header_source::fixed || header.last == 0) {
-    display.push_back(fixed_company);
-    display.push_back(fixed_city);
+    display.append(fixed_company);
+    display.append(fixed_city);
   } else {
     // The register holds at most nine lines; an index past those held prints nothing.
     int last = source == header_source::receipt ? header.last : header.last - 1;
     last = std::min({last, max_header_lines - 1, static_cast<int>(header.lines.size()) - 1});
-    for (int i = 0; i <= last; ++i) display.push_back(centred(header.lines[static_cast<std::size_t>(i)]));
+    for (int i = 0; i <= last; ++i) display.append(centred(header.lines[static_cast<std::size_t>(i)]));
   }
-  display.push_back(line_of({"           ", d.TN}));
-  display.push_back(line_of({serial, d.ZN, fiscal, first_fn}));
+  display.append(line_of({"           ", d.TN}));
+  display.append(line_of({serial, d.ZN, fiscal, first_fn}));
 }
 
 }  // namespace ejscope

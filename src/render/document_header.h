@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "register/identification.h"
+#include "render/display_lines.h"
 #include "tape/documents.h"
 
 namespace ejscope {
@@ -29,7 +30,7 @@ enum class header_source {
 // Appends the header block, "           " + TN of d, and the serial line
 // "     ЗН " + ZN of d + "  ФН " + first_fn, where first_fn is the FN of the
 // document in slot 0 of the store.
-void document_header(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void document_header(display_lines& display, const document& d, const std::string& first_fn,
                      header_source source, const register_header& header);
 
 }  // namespace ejscope

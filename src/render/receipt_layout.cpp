@@ -34,22 +34,22 @@ std::string cash_desk_text(long long number) {
 
 class receipt_writer {
  public:
-  receipt_writer(std::vector<std::string>& display, const document& d, bool service, bool show_quantity_form)
+  receipt_writer(display_lines& display, const document& d, bool service, bool show_quantity_form)
       : display_(display), d_(d), r_(element_at(d.receipts, 0)), service_(service), show_quantity_form_(show_quantity_form) {}
 
   void write(const std::string& first_fn, const register_header& header) {
     if (service_) {
       document_header(display_, d_, first_fn, header_source::fixed, header);
-      display_.push_back(line_of({"            ", cash_desk_text(truncate_number(r_.end.CS))}));
+      display_.append(line_of({"            ", cash_desk_text(truncate_number(r_.end.CS))}));
     } else {
       document_header(display_, d_, first_fn, header_source::receipt, header);
-      display_.push_back(line_of({"         ", r_.ON, " ", cash_desk_text(r_.CN)}));
+      display_.append(line_of({"         ", r_.ON, " ", cash_desk_text(r_.CN)}));
     }
-    display_.push_back(rule_line());
+    display_.append(rule_line());
     if (!service_ && r_.T == 1) {
       static const std::string returned = std::string(15, ' ') + win("ПОВЕРНЕННЯ");
-      display_.push_back(returned);
-      display_.push_back(rule_line());
+      display_.append(returned);
+      display_.append(rule_line());
     }
     for_each_line([this](const line_ref& ref) { item(ref); });
     if (!service_) {
@@ -62,8 +62,8 @@ class receipt_writer {
     }
     footer();
     kind_line();
-    display_.push_back(rule_line());
-    display_.push_back(rule_line());
+    display_.append(rule_line());
+    display_.append(rule_line());
   }
 
  private:
@@ -78,7 +78,7 @@ class receipt_writer {
 
   void append_with_margin(std::string& line) {
     line.insert(0, "  ");
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
   }
 
   void item(const line_ref& ref) {
@@ -91,7 +91,7 @@ class receipt_writer {
       case line_kinds::S: surcharge(element_at(r_.s_lines, ref.key)); break;
       case line_kinds::I: cash_line(cash_in, "", element_at(r_.i_lines, ref.key)); break;
       case line_kinds::O: cash_line(cash_out, "-", element_at(r_.o_lines, ref.key)); break;
-      case line_kinds::L: display_.push_back(line_of({"  ", element_at(r_.l_lines, ref.key).text})); break;
+      case line_kinds::L: display_.append(line_of({"  ", element_at(r_.l_lines, ref.key).text})); break;
       case line_kinds::H: service_info(element_at(r_.h_lines, ref.key)); break;
       default: break;
     }
@@ -103,7 +103,7 @@ class receipt_writer {
     std::string_view name = s.NM;
     if (wrap) {
       while (name.size() > name_width) {
-        display_.push_back(line_of({"  ", name.substr(0, name_width)}));
+        display_.append(line_of({"  ", name.substr(0, name_width)}));
         name.remove_prefix(name_width);
       }
     }
@@ -118,7 +118,7 @@ class receipt_writer {
       append_with_margin(line);
       return;
     }
-    display_.push_back(line_of({"  ", name}));
+    display_.append(line_of({"  ", name}));
     const int decimals = wrap && !service_ ? 3 : 0;
     std::string line = field_line_of({quantity_text(s.Q, decimals), ". X ", amount_text(s.PRC), " ="});
     overlay_field(line, line_of({amount_text(s.SM), " ", line_letter(s.TX)}), column_kind::right_amount);
@@ -150,23 +150,23 @@ class receipt_writer {
   void cash_line(std::string_view word, std::string_view sign, const cash_line& io) {
     std::string line = field_line_of({word});
     overlay_field(line, line_of({sign, amount_text(io.SM)}), column_kind::right_amount);
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
   }
 
   void service_info(const service_info_line& h) {
     if (service_) {
-      display_.push_back(line_of({"  ", h.text}));
+      display_.append(line_of({"  ", h.text}));
     } else if (h.HT == "BarBitLine") {
-      display_.push_back(line_of({"  ", h.HT, " ", h.text}));
+      display_.append(line_of({"  ", h.HT, " ", h.text}));
     } else {
-      display_.push_back(line_of({"  ", h.HT, " ", printable(text::base64_decode(h.text))}));
+      display_.append(line_of({"  ", h.HT, " ", printable(text::base64_decode(h.text))}));
     }
   }
 
   void tax_line(std::string line, float rate, float sum) {
     overlay_field(line, line_of({rate_text(rate), "%        "}), column_kind::tax_rate);
     overlay_field(line, amount_text(sum), column_kind::right_amount);
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
   }
 
   void vat_line(const std::string& letter, float rate, float sum) {
@@ -178,23 +178,23 @@ class receipt_writer {
     const receipt_end& e = r_.end;
     if (e.VD == 1) {
       static const std::string cancelled_mark = win("       * ЧЕК АНУЛЬОВАНО *");
-      display_.push_back(cancelled_mark);
+      display_.append(cancelled_mark);
       cancelled_ = true;
       return;
     }
     if (r_.T == 2) return;
     static const std::string sum_word = win("  Сума") + std::string(15, ' ');
     static const std::string excise = win("  Акцз. збір Д = ");
-    display_.push_back(rule_line());
+    display_.append(rule_line());
     std::string sum_line = field_line_of({sum_word});
     overlay_field(sum_line, amount_text(e.SM), column_kind::right_amount);
-    display_.push_back(std::move(sum_line));
+    display_.append(std::move(sum_line));
     if (e.has_tx) {
       for (int k = 0; k < e.tx_count; ++k) {
         const tx& t = element_at(e.tx_lines, k);
         vat_line(line_letter(t.TX), t.TXPR, t.TXSM);
       }
-      display_.push_back(rule_line());  // written even when no TX element was closed
+      display_.append(rule_line());  // written even when no TX element was closed
       return;
     }
     const std::string& letter = line_letter(e.TX);
@@ -204,8 +204,8 @@ class receipt_writer {
       vat_line(letter, e.DTPR, e.DTSM);
       tax_line(field_line_of({excise}), e.TXPR, e.TXSM);
     }
-    display_.push_back(rule_line());
-    display_.push_back(rule_line());
+    display_.append(rule_line());
+    display_.append(rule_line());
   }
 
   void payment(const payment_line& m) {
@@ -214,15 +214,15 @@ class receipt_writer {
     static const std::string change_word = win("  Решта");
     std::string line = field_line_of({"  ", m.NM, "      "});
     overlay_field(line, amount_text(m.SM), column_kind::right_amount);
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
     if (m.NM == credit) {
-      display_.push_back(transaction);
-      display_.push_back(line_of({"  ", m.RRN}));
+      display_.append(transaction);
+      display_.append(line_of({"  ", m.RRN}));
     }
     if (m.RM != 0) {
       std::string change = field_line_of({change_word});
       overlay_field(change, line_of({"-", amount_text(m.RM)}), column_kind::right_amount);
-      display_.push_back(std::move(change));
+      display_.append(std::move(change));
     }
   }
 
@@ -240,7 +240,7 @@ class receipt_writer {
       line += ' ';
     }
     overlay_field(line, date_text(d_.TS.text, true), column_kind::right_amount);
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
   }
 
   void kind_line() {
@@ -249,15 +249,15 @@ class receipt_writer {
     static const std::string service = std::string(9, ' ') + win("СЛУЖБОВИЙ ЧЕК");
     switch (truncate_number(r_.T)) {
       case 0:
-        if (!cancelled_) display_.push_back(fiscal);
+        if (!cancelled_) display_.append(fiscal);
         break;
-      case 1: display_.push_back(expense); break;
-      case 2: display_.push_back(service); break;
+      case 1: display_.append(expense); break;
+      case 2: display_.append(service); break;
       default: break;
     }
   }
 
-  std::vector<std::string>& display_;
+  display_lines& display_;
   const document& d_;
   const receipt& r_;
   const bool service_;
@@ -267,12 +267,12 @@ class receipt_writer {
 
 }  // namespace
 
-void render_sale_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void render_sale_receipt(display_lines& display, const document& d, const std::string& first_fn,
                          const register_header& header, bool show_quantity_form) {
   receipt_writer(display, d, false, show_quantity_form).write(first_fn, header);
 }
 
-void render_service_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn) {
+void render_service_receipt(display_lines& display, const document& d, const std::string& first_fn) {
   receipt_writer(display, d, true, false).write(first_fn, register_header{});
 }
 

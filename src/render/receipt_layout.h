@@ -12,8 +12,8 @@
 namespace ejscope {
 
 // first_fn is the FN of the document in slot 0 of the store.
-void render_sale_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void render_sale_receipt(display_lines& display, const document& d, const std::string& first_fn,
                          const register_header& header, bool show_quantity_form);
-void render_service_receipt(std::vector<std::string>& display, const document& d, const std::string& first_fn);
+void render_service_receipt(display_lines& display, const document& d, const std::string& first_fn);
 
 }  // namespace ejscope

@@ -17,7 +17,7 @@ struct pass_context {
   const std::string& first_fn;
   number_map& z_doc_map;
   number_map& fetched_z;
-  std::vector<std::string>& display;
+  display_lines& display;
 };
 
 // Whether the document type gives the document a layout.
@@ -43,7 +43,7 @@ void render_document(const document& d, int pass_counter, pass_context& pass) {
 // About two dozen lines for every document the pass will lay out, reserved
 // once so that the list is not moved as it grows. A list too large to
 // reserve is left to grow line by line.
-void reserve_lines(std::vector<std::string>& display, const std::vector<std::pair<int, int>>& order,
+void reserve_lines(display_lines& display, const std::vector<std::pair<int, int>>& order,
                    std::vector<std::pair<int, int>>::const_iterator cursor, int count,
                    const std::vector<const document*>& slots, int type) {
   std::size_t laid_out = 0;
@@ -51,7 +51,7 @@ void reserve_lines(std::vector<std::string>& display, const std::vector<std::pai
     laid_out += is_laid_out(*slots[static_cast<std::size_t>(cursor->first)], type);
   }
   try {
-    display.reserve(display.size() + laid_out * 24);
+    display.reserve(laid_out * 24, laid_out * 24 * 42);  // 40 columns and CR LF
   } catch (const std::exception&) {
   }
 }
@@ -112,13 +112,13 @@ int find_position(const document_store& store, int document_type, int number, po
 
 int render_documents(const document_store& store, const render_settings& settings, std::string_view first_text,
                      std::string_view last_text, number_map& z_doc_map, number_map& fetched_z,
-                     std::vector<std::string>& display) {
+                     display_lines& display) {
   const int first = integer_value(first_text);
   const int last = integer_value(last_text);
   const auto slots = slot_documents(store);
   auto order = doc_order_of(slots);
   if (slots.empty()) {
-    display.push_back(no_data_line());
+    display.append(no_data_line());
     return 0;
   }
   const int a = position_in(slots, settings.document_type, first, position_side::first);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/display_lines.h"
 #include "tape/documents.h"
 #include "render/document_header.h"
 #include "tape/number_map.h"
@@ -37,7 +38,7 @@ const std::string& no_data_line();
 // a line is appended). Returns the number of documents that failed.
 int render_documents(const document_store& store, const render_settings& settings, std::string_view first_text,
                      std::string_view last_text, number_map& z_doc_map, number_map& fetched_z,
-                     std::vector<std::string>& display);
+                     display_lines& display);
 
 enum class position_side { first, last };
 

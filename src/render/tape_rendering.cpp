@@ -7,11 +7,12 @@
 
 namespace ejscope {
 
-int render_tape(std::string_view tape, const render_settings& settings, std::string_view first_text,
-                std::string_view last_text, std::vector<std::string>& display, bool sort) {
+int render_tape(std::string tape, const render_settings& settings, std::string_view first_text,
+                std::string_view last_text, display_lines& display, bool sort) {
   auto store = std::make_unique<document_store>();
   tape_walker walk;
   walk_tape(walk, *store, tape);
+  std::string().swap(tape);
   if (sort) sort_documents(*store);
   number_map z_doc_map, fetched_z;
   return render_documents(*store, settings, first_text, last_text, z_doc_map, fetched_z, display);

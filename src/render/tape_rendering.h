@@ -11,10 +11,11 @@
 namespace ejscope {
 
 // Appends the lines of the documents from first_text to last_text to the
-// display; returns the number of documents that failed. Throws walk_error
-// for a tape that cannot be walked and render_error for a number text that
-// is not an integer.
-int render_tape(std::string_view tape, const render_settings& settings, std::string_view first_text,
-                std::string_view last_text, std::vector<std::string>& display, bool sort = true);
+// display. The tape is freed once walked, before the display grows, so the
+// two are not held at once. Returns the number of documents that failed.
+// Throws walk_error for a tape that cannot be walked and render_error for a
+// number text that is not an integer.
+int render_tape(std::string tape, const render_settings& settings, std::string_view first_text,
+                std::string_view last_text, display_lines& display, bool sort = true);
 
 }  // namespace ejscope

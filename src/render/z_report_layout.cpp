@@ -18,7 +18,7 @@ std::string two_columns(std::string line, std::string_view left, std::string_vie
 
 class z_report_writer {
  public:
-  z_report_writer(std::vector<std::string>& display, const document& d)
+  z_report_writer(display_lines& display, const document& d)
       : display_(display), d_(d), z_(element_at(d.z_reports, 0)) {}
 
   void write(const std::string& first_fn, const register_header& header, int pass_counter, number_map& z_doc_map,
@@ -36,23 +36,23 @@ class z_report_writer {
       z_doc_map.set(pass_counter, no);
       fetched_z.set(no, 1);
     }
-    display_.push_back(line_of({number_word, std::to_string(no)}));
-    display_.push_back(overall);
+    display_.append(line_of({number_word, std::to_string(no)}));
+    display_.append(overall);
     if (z_.has_z_m) payments();
     if (z_.has_io) cash_in_out();
-    display_.push_back(tax_heading);
+    display_.append(tax_heading);
     sales_by_tax();
-    display_.push_back(line_of({sales_count, counters(&z_receipt_counts::NI)}));
+    display_.append(line_of({sales_count, counters(&z_receipt_counts::NI)}));
     returns_by_tax();
-    display_.push_back(line_of({returns_count, counters(&z_receipt_counts::NO)}));
+    display_.append(line_of({returns_count, counters(&z_receipt_counts::NO)}));
     tax_date();
     if (z_.has_txs) rates();
     std::string date_line = field_line_of({"        "});
     overlay_field(date_line, date_text(d_.TS.text, true), column_kind::right_amount);
-    display_.push_back(std::move(date_line));
-    display_.push_back(fiscal);
-    display_.push_back(rule_line());
-    display_.push_back(rule_line());
+    display_.append(std::move(date_line));
+    display_.append(fiscal);
+    display_.append(rule_line());
+    display_.append(rule_line());
   }
 
  private:
@@ -65,31 +65,31 @@ class z_report_writer {
   void payments() {
     static const std::string heading = win("  ------      Повернення    Продаж");
     static const std::string total = win("  ВСЬОГО") + std::string(11, ' ');
-    display_.push_back(heading);
+    display_.append(heading);
     float returned = 0;
     float sold = 0;
     for_each(z_.z_m_lines, z_.z_m_count, [&](const z_payment_total& e) {
-      display_.push_back(two_columns(field_line_of({"  ", e.NM}), amount_text(e.SMO), amount_text(e.SMI)));
+      display_.append(two_columns(field_line_of({"  ", e.NM}), amount_text(e.SMO), amount_text(e.SMI)));
       returned += static_cast<float>(hundredths(e.SMO));
       sold += static_cast<float>(hundredths(e.SMI));
     });
-    display_.push_back(two_columns(field_line_of({total}), fixed_text(returned, 2), fixed_text(sold, 2)));
+    display_.append(two_columns(field_line_of({total}), fixed_text(returned, 2), fixed_text(sold, 2)));
   }
 
   void cash_in_out() {
     static const std::string heading = win("  ------         Видача     Внесок");
     static const std::string in_cash = win("  Готівка в касі") + std::string(21, ' ');
-    display_.push_back(heading);
+    display_.append(heading);
     for_each(z_.io_lines, z_.io_count, [&](const z_cash_total& e) {
-      display_.push_back(
+      display_.append(
           two_columns(field_line_of({"  ", e.NM}), amount_text_extended(e.SMO), amount_text_extended(e.SMI)));
       std::string line = field_line_of({in_cash});
       overlay_field(line, amount_text_extended(e.SMT), column_kind::right_amount);
-      display_.push_back(std::move(line));
+      display_.append(std::move(line));
     });
   }
 
-  void no_tax_line() { display_.push_back(line_of({"                    0.00      0.00"})); }
+  void no_tax_line() { display_.append(line_of({"                    0.00      0.00"})); }
 
   void sales_by_tax() {
     static const std::string added = win("  ДОД. ");
@@ -97,12 +97,12 @@ class z_report_writer {
     for_each(z_.txs_lines, z_.txs_count, [&](const z_tax_total& e) {
       const long long x = tax_number(e);
       if (e.DTI != 0) {
-        display_.push_back(two_columns(field_line_of({added, tax_letter(x)}), amount_text_extended(e.DTI),
+        display_.append(two_columns(field_line_of({added, tax_letter(x)}), amount_text_extended(e.DTI),
                                        amount_text_extended(static_cast<long double>(e.SMI) - e.TXI)));
-        display_.push_back(two_columns(field_line_of({added, tax_letter(x + 1)}), amount_text_extended(e.TXI),
+        display_.append(two_columns(field_line_of({added, tax_letter(x + 1)}), amount_text_extended(e.TXI),
                                        amount_text_extended(e.SMI)));
       } else {
-        display_.push_back(two_columns(field_line_of({added, tax_letter(x)}), amount_text_extended(e.TXI),
+        display_.append(two_columns(field_line_of({added, tax_letter(x)}), amount_text_extended(e.TXI),
                                        amount_text_extended(e.SMI)));
       }
     });
@@ -112,7 +112,7 @@ class z_report_writer {
     static const std::string returned = win("  ВІД. ");
     if (!z_.has_txs) return no_tax_line();
     for_each(z_.txs_lines, z_.txs_count, [&](const z_tax_total& e) {
-      display_.push_back(two_columns(field_line_of({returned, tax_letter(tax_number(e))}), amount_text_extended(e.DTO),
+      display_.append(two_columns(field_line_of({returned, tax_letter(tax_number(e))}), amount_text_extended(e.DTO),
                                      amount_text_extended(e.SMO)));
     });
   }
@@ -131,7 +131,7 @@ class z_report_writer {
     if (z_.has_txs) {
       overlay_field(line, date_text(element_at(z_.txs_lines, 0).TS, false), column_kind::right_amount);
     }
-    display_.push_back(std::move(line));
+    display_.append(std::move(line));
   }
 
   void rates() {
@@ -144,23 +144,23 @@ class z_report_writer {
       if (e.DTPR != 0) {
         std::string line = field_line_of({excise, *letter, " = "});
         overlay_field(line, line_of({rate_text(e.DTPR), "%"}), column_kind::right_amount);
-        display_.push_back(std::move(line));
+        display_.append(std::move(line));
         letter = &tax_letter(x + 1);
       }
       std::string line = field_line_of({vat, *letter, included, *letter, " = "});
       overlay_field(line, line_of({rate_text(e.TXPR), "%"}), column_kind::right_amount);
-      display_.push_back(std::move(line));
+      display_.append(std::move(line));
     });
   }
 
-  std::vector<std::string>& display_;
+  display_lines& display_;
   const document& d_;
   const z_report& z_;
 };
 
 }  // namespace
 
-void render_z_report(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void render_z_report(display_lines& display, const document& d, const std::string& first_fn,
                      const register_header& header, int pass_counter, number_map& z_doc_map, number_map& fetched_z) {
   z_report_writer(display, d).write(first_fn, header, pass_counter, z_doc_map, fetched_z);
 }

@@ -13,7 +13,7 @@
 
 namespace ejscope {
 
-void render_z_report(std::vector<std::string>& display, const document& d, const std::string& first_fn,
+void render_z_report(display_lines& display, const document& d, const std::string& first_fn,
                      const register_header& header, int pass_counter, number_map& z_doc_map, number_map& fetched_z);
 
 }  // namespace ejscope

@@ -14,9 +14,9 @@ store_snapshot::store_snapshot(const document_store& store)
 }
 
 void store_snapshot::restore(document_store& store) const {
-  store.documents.erase(store.documents.lower_bound(doc_index_), store.documents.end());
+  store.documents.erase_from(doc_index_);
   while (!store.macs.empty() && store.macs.rbegin()->first >= doc_index_) store.macs.erase(store.macs.rbegin()->first);
-  if (open_document_) store.documents.emplace(doc_index_, *open_document_);
+  if (open_document_) store.documents[doc_index_] = *open_document_;
   if (open_mac_) store.macs[doc_index_] = *open_mac_;
   store.V = version_;
   store.doc_index = doc_index_;

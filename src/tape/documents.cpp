@@ -45,10 +45,8 @@ void document_store::clear() {
 }
 
 document& document_store::current_document() {
-  // The walk fills the highest slot: it is found, or added at the end,
-  // without a search.
-  if (documents.empty() || documents.rbegin()->first < doc_index) return documents.emplace_hint(documents.end(), doc_index, document{})->second;
-  if (documents.rbegin()->first == doc_index) return documents.rbegin()->second;
+  // The walk fills the highest slot: slot_map finds it, or adds it at the
+  // end, without a search.
   return documents[doc_index];
 }
 

@@ -8,11 +8,9 @@
 //
 // Maps are ordered by key; `operator[]` is the creating access: a missing
 // key gets a default-constructed element, which the walk and the renderers
-// rely on. The documents themselves are nodes of a `std::map`, so that a
-// document keeps its place in memory while later ones are added and the sort
-// moves whole nodes; everything inside a document is a `slot_map`.
+// rely on. Every map, the documents' own included, is a `slot_map`: one
+// vector, filled in key order, with no node a document to allocate or free.
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "tape/slot_map.h"
@@ -199,7 +197,7 @@ struct document {
 class document_store {
  public:
   float V = 0;
-  std::map<std::int32_t, document> documents;  // the documents, by slot 0, 1, 2 ...
+  slot_map<document> documents;  // the documents, by slot 0, 1, 2 ...
   slot_map<mac> macs;                // the record closing slot k is at key k + 1
   int doc_index = 0;    // slot being filled; after a walk, the number of documents held
   int receipt_no_min = 0, receipt_no_max = 0;  // receipt numbers seen; 0 = none yet

@@ -84,6 +84,28 @@ class markup_scan {
   std::string_view text_;
 };
 
+// Notes the first byte in [from, to) that is not a blank as stray text.
+void note_stray_text(std::string_view text, std::size_t from, std::size_t to, tape_outline& outline) {
+  if (outline.stray_text_at != std::string_view::npos) return;
+  const std::size_t at = text.substr(0, to).find_first_not_of(" \t\r\n", from);
+  if (at != std::string_view::npos) outline.stray_text_at = at;
+}
+
+// What follows the root's end tag at `at`: comments and processing
+// instructions may, text may not; an element there is a second root, which
+// the parse of the envelope rejects.
+void scan_after_root(const markup_scan& scan, std::string_view text, std::size_t at, tape_outline& outline) {
+  bool empty = false;
+  std::size_t from = scan.tag_end(at, empty);
+  while (from != markup_scan::npos && from < text.size()) {
+    const std::size_t next = scan.next_markup(from);
+    note_stray_text(text, from, next == markup_scan::npos ? text.size() : next, outline);
+    if (next == markup_scan::npos) return;
+    from = scan.other_markup(next);
+    if (from == markup_scan::npos) from = scan.tag_end(next, empty);
+  }
+}
+
 }  // namespace
 
 tape_outline outline_tape(std::string_view text) {
@@ -93,6 +115,8 @@ tape_outline outline_tape(std::string_view text) {
   // The prolog: declaration, comments, processing instructions; a document
   // type declaration without an internal subset.
   std::size_t at = scan.next_markup(0);
+  // A byte order mark may open the text.
+  note_stray_text(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, at == npos ? text.size() : at, outline);
   while (at != npos && !scan.is_name_start(at + 1)) {
     std::size_t next = scan.other_markup(at);
     if (next == npos && scan.starts(at, "<!DOCTYPE")) {
@@ -104,6 +128,7 @@ tape_outline outline_tape(std::string_view text) {
       return outline;
     }
     at = scan.next_markup(next);
+    note_stray_text(text, next, at == npos ? text.size() : at, outline);
   }
   if (at == npos) {
     outline.fault_at = text.size();
@@ -123,6 +148,7 @@ tape_outline outline_tape(std::string_view text) {
     if (scan.char_at(at + 1) == '/') {
       outline.root_end = at;
       outline.readable = true;
+      scan_after_root(scan, text, at, outline);
       return outline;
     }
     std::size_t next = npos;

@@ -19,6 +19,9 @@ struct tape_outline {
   text_span root_tag;           // the root's start tag, "<" to ">" included
   std::vector<text_span> elements;  // the root's child elements, in order
   std::size_t root_end = 0;     // where the root's end tag begins
+  // The first byte of text outside the root other than blanks (which the
+  // parser drops without a word), or npos.
+  std::size_t stray_text_at = std::string_view::npos;
 };
 
 // The outline of a text whose root has a start tag and an end tag. A text the

@@ -98,7 +98,8 @@ constexpr std::size_t max_element_bytes = std::size_t{64} << 20;
 // Sets `current` to 0, loads the XML text (windows-1251 bytes, kept as they
 // are) and walks its document element into the store. Throws walk_error,
 // also for a text longer than max_tape_bytes. A text that is not well-formed
-// (or holds more than one top-level element) changes nothing in the store,
+// (or holds more than one top-level element, or text outside its root
+// element, which the parser itself drops) changes nothing in the store,
 // wherever its fault lies; a value that cannot be read ends the walk with
 // what was filed before it kept.
 void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text);

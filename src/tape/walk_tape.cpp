@@ -1,6 +1,7 @@
 #include "tape/tape_walker.h"
 
-#include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include "tape/tape_outline.h"
@@ -108,14 +109,14 @@ class store_mark {
         V_(store.V),
         numbers_{store.receipt_no_min, store.receipt_no_max, store.z_no_min, store.z_no_max} {
     // Usually none or one: the document of a text whose `MAC` did not come.
-    later_documents_.insert(store.documents.lower_bound(doc_index_), store.documents.end());
+    later_documents_.assign(store.documents.lower_bound(doc_index_), store.documents.end());
     for (auto it = store.macs.lower_bound(doc_index_ + 1); it != store.macs.end(); ++it) later_macs_.push_back(*it);
   }
   // The walk fills slots from doc_index on and the `MAC` records after it.
   void restore(tape_walker& walk, document_store& store) const {
     walk.current = current_;
-    store.documents.erase(store.documents.lower_bound(doc_index_), store.documents.end());
-    store.documents.insert(later_documents_.begin(), later_documents_.end());
+    store.documents.erase_from(doc_index_);
+    for (const auto& [key, document] : later_documents_) store.documents[key] = document;
     store.macs.erase_from(doc_index_ + 1);
     for (const auto& [key, record] : later_macs_) store.macs[key] = record;
     store.doc_index = doc_index_;
@@ -131,7 +132,7 @@ class store_mark {
   int doc_index_;
   float V_;
   int numbers_[4];
-  std::map<std::int32_t, document> later_documents_;
+  std::vector<std::pair<std::int32_t, document>> later_documents_;
   std::vector<std::pair<std::int32_t, mac>> later_macs_;
 };
 
@@ -165,9 +166,11 @@ class split_walk {
           mark_.restore(walk_, store_);
           return at_fault(*fault);
         }
+        reject_stray_text();
         throw;
       }
     }
+    reject_stray_text();
   }
 
  private:
@@ -187,6 +190,14 @@ class split_walk {
     for (std::size_t k = first; k < outline_.elements.size() && outline_.elements[k].begin < before; ++k)
       if (std::optional<std::string> fault = element_fault(k)) return fault;
     return std::nullopt;
+  }
+  // The parser drops text outside the root without a word; it is no part
+  // of a well-formed text all the same, and the text fails as a whole.
+  void reject_stray_text() {
+    if (outline_.stray_text_at == std::string_view::npos) return;
+    mark_.restore(walk_, store_);
+    throw walk_error(store_.doc_index,
+                     rejected("text outside the root element at byte " + std::to_string(outline_.stray_text_at)));
   }
   // A text small enough for one DOM is parsed whole, which fails it with the
   // parser's own message (or walks it, should the parser take it after all);

@@ -7,7 +7,7 @@
 
 namespace ejscope::ui {
 
-const std::vector<std::string> display_model::no_lines;
+const display_lines display_model::no_lines;
 
 int display_model::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(lines_->size());
@@ -24,7 +24,7 @@ QVariant display_model::data(const QModelIndex& index, int role) const {
                  line_height_);
   }
   if (role != Qt::DisplayRole) return {};
-  return from_cp1251((*lines_)[static_cast<std::size_t>(index.row())]);
+  return from_cp1251(lines_->line(static_cast<std::size_t>(index.row())));
 }
 
 void display_model::set_cell(int char_width, int line_height) {
@@ -32,13 +32,14 @@ void display_model::set_cell(int char_width, int line_height) {
   line_height_ = line_height > 0 ? line_height : 1;
 }
 
-void display_model::show_lines(const std::vector<std::string>& lines) {
+void display_model::show_lines(const display_lines& lines) {
   beginResetModel();
   lines_ = &lines;
   widest_ = 0;
-  for (const std::string& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines.line(i);
     const std::size_t end = line.find_last_not_of(' ');
-    if (end != std::string::npos) widest_ = std::max(widest_, end + 1);
+    if (end != std::string_view::npos) widest_ = std::max(widest_, end + 1);
   }
   endResetModel();
 }

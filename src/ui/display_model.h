@@ -1,12 +1,13 @@
 #pragma once
 // The items of the display list: windows-1251 lines kept exactly as the renderer
-// built them (trailing blanks included). The model shows lines that its
-// owner (the request logic) keeps and converts a line only when the view
-// paints it, so a million lines cost no more than their bytes.
+// built them (trailing blanks included). The model shows the display its
+// owner (the request logic) keeps, without a copy, and converts a line only
+// when the view paints it; every row has the same size, so the view lays out
+// two million lines without asking each.
 #include <QAbstractListModel>
 #include <cstddef>
-#include <string>
-#include <vector>
+
+#include "render/display_lines.h"
 
 namespace ejscope::ui {
 
@@ -20,8 +21,8 @@ class display_model final : public QAbstractListModel {
 
   // The lines to show from now on; they must outlive the model or be
   // replaced before they go. One reset of the view.
-  void show_lines(const std::vector<std::string>& lines);
-  const std::vector<std::string>& lines() const { return *lines_; }
+  void show_lines(const display_lines& lines);
+  const display_lines& lines() const { return *lines_; }
 
   // The fixed-pitch cell of the view's font. Every item then reports the
   // width of the widest line (40 columns at least, trailing blanks not
@@ -33,8 +34,8 @@ class display_model final : public QAbstractListModel {
   int char_width_ = 8;
   int line_height_ = 16;
   std::size_t widest_ = 0;
-  static const std::vector<std::string> no_lines;
-  const std::vector<std::string>* lines_ = &no_lines;
+  static const display_lines no_lines;
+  const display_lines* lines_ = &no_lines;
 };
 
 }  // namespace ejscope::ui

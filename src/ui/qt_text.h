@@ -3,12 +3,13 @@
 // are the only place where the windows cross between them.
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "text/cp1251.h"
 
 namespace ejscope::ui {
 
-inline QString from_cp1251(const std::string& bytes) {
+inline QString from_cp1251(std::string_view bytes) {
   return QString::fromStdString(text::cp1251_to_utf8(bytes));
 }
 

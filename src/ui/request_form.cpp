@@ -182,7 +182,7 @@ void request_dialog::set_request_buttons_enabled(bool enabled) {
   print_range_button->setEnabled(enabled);
 }
 
-void request_dialog::display_changed(const std::vector<std::string>& lines) { display_->show_lines(lines); }
+void request_dialog::display_changed(const display_lines& lines) { display_->show_lines(lines); }
 
 void request_dialog::hide_window() { hide(); }
 

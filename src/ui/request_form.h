@@ -38,7 +38,7 @@ class request_dialog : public QDialog, public journal_view {
   void set_period_texts(const std::string& start_date, const std::string& end_date,
                         const std::string& start_time, const std::string& end_time) override;
   void set_request_buttons_enabled(bool enabled) override;
-  void display_changed(const std::vector<std::string>& lines) override;
+  void display_changed(const display_lines& lines) override;
   void hide_window() override;
   void show_window() override;
   void show_attention(const std::string& caption, const std::string& phase) override;

@@ -84,8 +84,8 @@ void journal_window::end_request() {
 void journal_window::fail_request() {
   reset_pending();  // nothing of this request reached the model whole
   outcome_ = request_outcome::failed;
-  display_.push_back(request_texts::failure_structure());
-  display_.push_back(request_texts::failure_try_other());
+  display_.append(request_texts::failure_structure());
+  display_.append(request_texts::failure_try_other());
   view_.display_changed(display_);
   if (!incomplete_.empty()) view_.incomplete_documents(incomplete_);
 }
@@ -165,10 +165,10 @@ void journal_window::fetch_by_period() {
         const std::string code = register_error_code(p, r);
         std::string line = request_texts::register_error_line() + code + " !";
         if (p == protocol::kelvora && code == "0CD0") {
-          display_.push_back(line);
+          display_.append(line);
           line = request_texts::contact_acquirer();
         }
-        display_.push_back(line);
+        display_.append(line);
         view_.display_changed(display_);
       }
     }
@@ -268,10 +268,10 @@ void journal_window::render_display() {
   render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, caches_.numbers(0),
                    display_);
   if (!incomplete_.empty()) {
-    display_.push_back(request_texts::incomplete_documents() + joined_numbers(incomplete_));
+    display_.append(request_texts::incomplete_documents() + joined_numbers(incomplete_));
     view_.incomplete_documents(incomplete_);
   }
-  if (text_limit_reached_) display_.push_back(request_texts::text_limit_reached());
+  if (text_limit_reached_) display_.append(request_texts::text_limit_reached());
   view_.display_changed(display_);
 }
 

@@ -19,6 +19,7 @@
 #include "link/timeouts.h"
 #include "tape/tape_walker.h"
 #include "tape/documents.h"
+#include "render/display_lines.h"
 #include "render/document_header.h"
 #include "retrieval/fetch_archive.h"
 #include "retrieval/fetch_caches.h"
@@ -49,7 +50,7 @@ class journal_view {
   virtual void set_request_buttons_enabled(bool enabled) = 0;  // fetch-by-numbers and print buttons
 
   // The display list now holds these lines (the logic owns them).
-  virtual void display_changed(const std::vector<std::string>& lines) = 0;
+  virtual void display_changed(const display_lines& lines) = 0;
 
   virtual void hide_window() = 0;
   virtual void show_window() = 0;
@@ -126,7 +127,7 @@ class journal_window {
 
   const document_store& model() const { return store_; }
   const tape_walker& walk_state() const { return walk_; }
-  const std::vector<std::string>& display() const { return display_; }
+  const display_lines& display() const { return display_; }
   const std::vector<std::string>& xml_lines() const { return xml_lines_; }
   const number_map& fetched_z() const { return caches_.numbers(0); }
   const number_map& fetched_docs() const { return caches_.numbers(1); }
@@ -179,7 +180,7 @@ class journal_window {
 
   document_store store_;
   tape_walker walk_;
-  std::vector<std::string> display_;
+  display_lines display_;
   std::vector<std::string> xml_lines_;
   fetch_caches caches_;
   fetch_archive* archive_ = nullptr;

@@ -63,7 +63,7 @@ std::string offline_file(const std::string& tape, int type, int first, int last,
   render_settings settings;
   settings.document_type = type;
   settings.header = register_header{header, header_last};
-  std::vector<std::string> lines;
+  ejscope::display_lines lines;
   render_tape(tape, settings, std::to_string(first), std::to_string(last), lines);
   save_display(lines, (dir / "offline.txt").string());
   return read_file(dir / "offline.txt");

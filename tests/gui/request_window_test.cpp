@@ -29,8 +29,10 @@ std::vector<std::string> offline_render(const sim::journal& tape, int kind, int 
   settings.document_type = type;
   settings.header = header;
   settings.show_quantity_form = colvo;
+  display_lines display;
+  render_tape(xml, settings, std::to_string(first), std::to_string(last), display);
   std::vector<std::string> lines;
-  render_tape(xml, settings, std::to_string(first), std::to_string(last), lines);
+  for (std::size_t i = 0; i < display.size(); ++i) lines.emplace_back(display.line(i));
   return lines;
 }
 
@@ -374,18 +376,19 @@ TEST_F(RequestWindow, TimeFieldsHandTheLogicTheHourAsTyped) {
   }
 }
 
-TEST_F(RequestWindow, TheDisplayListCarriesAMillionLinesAsTheyAre) {
+TEST_F(RequestWindow, TheDisplayListCarriesTwoMillionLinesAsTheyAre) {
   write_settings("");
   start();
-  std::vector<std::string> lines(1'000'000, std::string("  Line with trailing blanks    "));
-  lines.back() = text::utf8_to_cp1251("  Сума                          12.50   ");
+  display_lines lines;
+  for (int i = 1; i < 2'000'000; ++i) lines.append("  Line with trailing blanks    ");
+  lines.append(text::utf8_to_cp1251("  Сума                          12.50   "));
   request().display_changed(lines);
   request().show();
   request().display_list->scrollToBottom();
   QCoreApplication::processEvents();
   QAbstractItemModel* model = request().display_list->model();
-  ASSERT_EQ(model->rowCount(), 1'000'000);
-  EXPECT_EQ(utf8(model->data(model->index(999'999, 0)).toString()), "  Сума                          12.50   ");
+  ASSERT_EQ(model->rowCount(), 2'000'000);
+  EXPECT_EQ(utf8(model->data(model->index(1'999'999, 0)).toString()), "  Сума                          12.50   ");
   EXPECT_EQ(utf8(model->data(model->index(0, 0)).toString()), "  Line with trailing blanks    ");
   request().display_changed(app->request_logic().display());
 }

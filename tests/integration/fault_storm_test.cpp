@@ -151,8 +151,8 @@ std::map<int, const sim::journal_document*> by_di(const sim::journal& tape) {
   return docs;
 }
 
-std::vector<std::string> offline_rendering(const sim::journal& tape, const std::vector<int>& numbers,
-                                           retrieval_session& session) {
+display_lines offline_rendering(const sim::journal& tape, const std::vector<int>& numbers,
+                                retrieval_session& session) {
   const auto docs = by_di(tape);
   std::string text = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><RQ V=\"1\">";
   for (int n : numbers) text += docs.at(n)->text;
@@ -165,7 +165,7 @@ std::vector<std::string> offline_rendering(const sim::journal& tape, const std::
   settings.header = header_of(session.main().identification());
   settings.show_quantity_form = session.main().show_quantity_form();
   number_map z_doc_map, fetched_z;
-  std::vector<std::string> lines;
+  display_lines lines;
   render_documents(store, settings, session.view.first, session.view.last, z_doc_map, fetched_z, lines);
   return lines;
 }
@@ -344,8 +344,8 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
   const auto& display = r.display();
   switch (r.outcome()) {
     case request_outcome::done: {
-      std::vector<std::string> expected = offline_rendering(tape, held, s.session);
-      if (!r.incomplete().empty()) expected.push_back(request_texts::incomplete_documents() + joined(r.incomplete()));
+      display_lines expected = offline_rendering(tape, held, s.session);
+      if (!r.incomplete().empty()) expected.append(request_texts::incomplete_documents() + joined(r.incomplete()));
       EXPECT_EQ(display, expected);
       if (!r.incomplete().empty()) {
         EXPECT_FALSE(s.session.view.incomplete_reports.empty());
@@ -354,12 +354,12 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
     }
     case request_outcome::failed:
       ASSERT_GE(display.size(), 2u);
-      EXPECT_EQ(display[display.size() - 2], request_texts::failure_structure());
+      EXPECT_EQ(display.line(display.size() - 2), request_texts::failure_structure());
       EXPECT_EQ(display.back(), request_texts::failure_try_other());
       break;
     case request_outcome::register_error:
       ASSERT_FALSE(display.empty());
-      EXPECT_EQ(display[0].rfind(request_texts::register_error_line(), 0), 0u);
+      EXPECT_EQ(display.line(0).rfind(request_texts::register_error_line(), 0), 0u);
       EXPECT_NE(what, action::by_numbers);
       break;
     default: ADD_FAILURE() << "the request ended as " << static_cast<int>(r.outcome());

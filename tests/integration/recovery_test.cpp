@@ -86,7 +86,7 @@ class Recovery : public ::testing::TestWithParam<recovery_mode> {
     return static_cast<int>(std::count_if(f.begin(), f.end(), [](const auto& r) { return r.repeat; }));
   }
 
-  std::vector<std::string> offline() { return session.offline(sim.tape().tape_text(), 1); }
+  display_lines offline() { return session.offline(sim.tape().tape_text(), 1); }
 
   mutable sim_harness sim{config()};
   retrieval_session session{sim, GetParam().protocol, "recovery_" + mode_name(GetParam())};

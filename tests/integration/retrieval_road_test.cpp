@@ -64,19 +64,21 @@ class RetrievalRoad : public ::testing::TestWithParam<road_mode> {
     return n;
   }
 
-  std::vector<std::string> offline(int type) { return session.offline(sim.tape().tape_text(), type); }
+  display_lines offline(int type) { return session.offline(sim.tape().tape_text(), type); }
 
   // The offline rendering of only the documents a request of that kind
   // brings for [first, last]: receipts by their receipt numbers, Z-reports by theirs.
-  std::vector<std::string> offline_of(int kind, int first, int last, int type) {
+  display_lines offline_of(int kind, int first, int last, int type) {
     std::string tape = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<RQ V=\"1\">\n";
     for (const sim::journal_document* doc : sim.tape().range(kind, first, last)) tape += doc->text + "\n";
     return session.offline(tape + "</RQ>\n", type);
   }
 
   bool display_has(const std::string& text) {
-    const auto& lines = session.request().display();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    const display_lines& lines = session.request().display();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines.line(i).find(text) != std::string_view::npos) return true;
+    return false;
   }
 
   mutable sim_harness sim;
@@ -230,10 +232,9 @@ TEST_P(RetrievalRoad, ByDatesRegisterErrorIsShown) {
   session.request().fetch_by_period();
   const auto& lines = session.request().display();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0].rfind(request_texts::register_error_line(), 0), 0u);
+  EXPECT_EQ(lines.line(0).rfind(request_texts::register_error_line(), 0), 0u);
   if (GetParam().protocol == sim::register_protocol::kelvora) {
-    EXPECT_EQ(lines, (std::vector<std::string>{request_texts::register_error_line() + "0CD0 !",
-                                               request_texts::contact_acquirer()}));
+    EXPECT_EQ(lines, (display_lines{request_texts::register_error_line() + "0CD0 !", request_texts::contact_acquirer()}));
   }
   EXPECT_EQ(retrieval_requests(), 0);
 }

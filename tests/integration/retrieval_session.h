@@ -67,11 +67,11 @@ class retrieval_session {
 
   // The offline rendering of a tape text over the typed range, with the
   // header lines this run's identification read.
-  std::vector<std::string> offline(const std::string& tape, int type) const {
+  display_lines offline(const std::string& tape, int type) const {
     render_settings settings;
     settings.document_type = type;
     settings.header = header_of(core_.logic.identification());
-    std::vector<std::string> lines;
+    display_lines lines;
     render_tape(tape, settings, view.first, view.last, lines);
     return lines;
   }

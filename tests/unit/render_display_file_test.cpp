@@ -28,8 +28,12 @@ TEST(RenderSaveDisplay, WritesEveryLineWithCrLfAndNothingElse) {
       {{footer, w("  Сума"), ""}, footer + "\r\n" + w("  Сума") + "\r\n\r\n"},
   };
   for (const auto& c : cases) {
+    display_lines display;
+    for (const std::string& line : c.lines) display.append(line);
+    ASSERT_EQ(display.size(), c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(display.line(i), c.lines[i]);
     const std::string path = folder.file("saved.txt");
-    save_display(c.lines, path);
+    save_display(display, path);
     EXPECT_EQ(file_bytes(path), c.bytes);
   }
   // "Запрашиваемые данные отсутствуют!" is 33 windows-1251 bytes.

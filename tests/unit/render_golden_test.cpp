@@ -56,7 +56,7 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
     for (const auto& header : c.headers) settings.header.lines.push_back(w(header));
     settings.header.last = c.headers.empty() ? 0 : static_cast<int>(c.headers.size()) - 1;
     settings.error_log_path = folder.file("error.log");
-    std::vector<std::string> display;
+    display_lines display;
     EXPECT_EQ(render_tape(tape, settings, c.first, c.last, display), 0) << c.golden;
     save_display(display, folder.file(c.golden));
 

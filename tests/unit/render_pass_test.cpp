@@ -57,7 +57,7 @@ pass_result run(const document_store& store, int type, const std::string& first,
                 render_settings settings = {}) {
   number_map z_doc_map, fetched_z;
   settings.document_type = type;
-  std::vector<std::string> display;
+  display_lines display;
   pass_result result;
   result.failed = render_documents(store, settings, first, last, z_doc_map, fetched_z, display);
   result.lines = utf8_lines(display);
@@ -135,7 +135,7 @@ TEST(RenderPass, OnAMixedTapeEachTypeKeepsItsOwnPositions) {
   }
   // The look-up reads no correspondence map: only the reports shown leave entries.
   number_map z_doc_map, fetched_z;
-  std::vector<std::string> display;
+  display_lines display;
   render_settings settings;
   settings.document_type = document_types::check_and_z;
   render_documents(mixed, settings, "2", "3", z_doc_map, fetched_z, display);
@@ -189,7 +189,7 @@ TEST(RenderPass, ANumberTextThatIsNotAnIntegerRaisesBeforeAnyLine) {
   const document_store store = store_of({receipt_no(1)});
   for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{{"x", "1"}, {"1", ""}, {"1.5", "2"}}) {
     number_map z_doc_map, fetched_z;
-    std::vector<std::string> display;
+    display_lines display;
     EXPECT_THROW(render_documents(store, {}, first, last, z_doc_map, fetched_z, display), render_error);
     EXPECT_TRUE(display.empty());
   }

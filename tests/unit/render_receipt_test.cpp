@@ -25,7 +25,7 @@ const std::string rule = "  " + std::string(38, '-');
 const std::string footer_zero = "  000000000 000000  31.03.2016  14:30" + blanks(10);
 
 std::vector<std::string> sale_lines(const document& d, bool colvo = false, const register_header& header = {}) {
-  std::vector<std::string> display;
+  display_lines display;
   render_sale_receipt(display, d, "FN0001", header, colvo);
   return utf8_lines(display);
 }
@@ -295,7 +295,7 @@ TEST(RenderSaleReceipt, StopsAtATaxTextThatIsNotAnInteger) {
   for (const auto& c : cases) {
     document d = receipt_document();
     c.fill(d.receipts[0]);
-    std::vector<std::string> display;
+    display_lines display;
     try {
       render_sale_receipt(display, d, "FN0001", {}, false);
       ADD_FAILURE() << "no error for " << c.message;
@@ -317,7 +317,7 @@ TEST(RenderServiceReceipt, UsesTheFixedHeaderAndWholeQuantities) {
   e.NO = 77, e.CS = 3, e.SM = 100, e.TX = "1";
   add_line(r, r.m_lines, r.m_count, line_kinds::M, payment_line{6, 0, 100, 0, w("ГОТІВКА"), ""});
 
-  std::vector<std::string> display;
+  display_lines display;
   render_service_receipt(display, d, "FN0001");
   EXPECT_EQ(utf8_lines(display),
             (std::vector<std::string>{"          ДП \"Компанія KORVA\"", "                м.Київ", "           ПН 12345",
@@ -326,11 +326,11 @@ TEST(RenderServiceReceipt, UsesTheFixedHeaderAndWholeQuantities) {
                                       "  plain", row("  Внесок", "1.00", 37, 43),
                                       "  000000077" + blanks(9) + "31.03.2016  14:30" + blanks(17),
                                       "         СЛУЖБОВИЙ ЧЕК", rule, rule}));
-  EXPECT_EQ(display[11].size(), 54u);
+  EXPECT_EQ(display.line(11).size(), 54u);
   e.CS = 12.7f;
   display.clear();
   render_service_receipt(display, d, "FN0001");
-  EXPECT_EQ(text::cp1251_to_utf8(display[4]), "            Каса12");
+  EXPECT_EQ(text::cp1251_to_utf8(display.line(4)), "            Каса12");
 }
 
 }  // namespace

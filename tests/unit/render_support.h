@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/display_lines.h"
 #include "tape/documents.h"
 #include "text/cp1251.h"
 
@@ -20,9 +21,9 @@ namespace ejscope::render_testing {
 
 inline std::string w(std::string_view utf8) { return text::utf8_to_cp1251(utf8); }
 
-inline std::vector<std::string> utf8_lines(const std::vector<std::string>& lines) {
+inline std::vector<std::string> utf8_lines(const display_lines& lines) {
   std::vector<std::string> out;
-  for (const auto& line : lines) out.push_back(text::cp1251_to_utf8(line));
+  for (std::size_t i = 0; i < lines.size(); ++i) out.push_back(text::cp1251_to_utf8(lines.line(i)));
   return out;
 }
 
@@ -118,3 +119,12 @@ inline std::string file_bytes(const std::string& path) {
 }
 
 }  // namespace ejscope::render_testing
+
+namespace ejscope {
+
+// A display in a failure report: its lines, one a row.
+inline void PrintTo(const display_lines& lines, std::ostream* out) {
+  for (std::size_t i = 0; i < lines.size(); ++i) *out << "\n  |" << text::cp1251_to_utf8(lines.line(i)) << "|";
+}
+
+}  // namespace ejscope

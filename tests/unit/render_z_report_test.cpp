@@ -19,7 +19,7 @@ const std::string rule = "  " + std::string(38, '-');
 const std::string zero_taxes = blanks(20) + "0.00" + blanks(6) + "0.00";
 
 std::vector<std::string> z_lines(const document& d, const register_header& header = {}) {
-  std::vector<std::string> display;
+  display_lines display;
   number_map z_doc_map, fetched_z;
   render_z_report(display, d, "FN0001", header, 0, z_doc_map, fetched_z);
   return utf8_lines(display);
@@ -140,7 +140,7 @@ TEST(RenderZReport, PrintsOneRegisterHeaderLineFewerThanAReceipt) {
 
 TEST(RenderZReport, RecordsWhichReportWasShownAtWhichStep) {
   document d = z_document(15);
-  std::vector<std::string> display;
+  display_lines display;
   number_map z_doc_map, fetched_z;
   render_z_report(display, d, "", {}, 3, z_doc_map, fetched_z);
   EXPECT_EQ(z_doc_map.get(3), 15);
@@ -158,7 +158,7 @@ TEST(RenderZReport, RecordsWhichReportWasShownAtWhichStep) {
 TEST(RenderZReport, StopsAtATaxTextThatIsNotAnIntegerAfterItsBookkeeping) {
   document d = z_document(7);
   add_tax(d.z_reports[0], tax("x", 100, 10));
-  std::vector<std::string> display;
+  display_lines display;
   number_map z_doc_map, fetched_z;
   try {
     render_z_report(display, d, "", {}, 2, z_doc_map, fetched_z);

@@ -267,7 +267,10 @@ class recording_request_view : public journal_view {
     end_time = et;
   }
   void set_request_buttons_enabled(bool e) override { buttons_enabled = e; }
-  void display_changed(const std::vector<std::string>& l) override { lines = l; }
+  void display_changed(const display_lines& l) override {
+    lines.clear();
+    for (std::size_t i = 0; i < l.size(); ++i) lines.emplace_back(l.line(i));
+  }
   void hide_window() override { window_shown = false; }
   void show_window() override { window_shown = true; }
   void show_attention(const std::string&, const std::string&) override { attention_shown = true; }

@@ -31,6 +31,29 @@ TEST(TapeLimits, TextsBeyondTheLimitAreRefusedBeforeTheyAreParsed) {
   EXPECT_EQ(store.doc_index, 0);
 }
 
+TEST(TapeLimits, ADocumentBeyondItsLimitIsRefusedUnparsed) {
+  // A tape over the size it parses whole, whose second document is one byte too long.
+  const std::string first = R"(<DAT DI="1"/><MAC/>)";
+  std::string xml = "<RQ V=\"1\">" + first + "<DAT a=\"";
+  const std::size_t second_at = xml.size() - 8;
+  xml.append(max_element_bytes - 10, 'x');
+  xml += "\"/></RQ>";
+  ASSERT_GT(xml.size(), max_element_bytes);
+  tape_walker walk;
+  document_store store;
+  try {
+    walk_tape(walk, store, xml);
+    FAIL() << "a document over the limit was walked";
+  } catch (const walk_error& e) {
+    EXPECT_EQ(std::string(e.what()), "document slot 0: XML text rejected: a top-level element of " +
+                                         std::to_string(max_element_bytes + 1) + " bytes at byte " +
+                                         std::to_string(second_at) + ", more than the " +
+                                         std::to_string(max_element_bytes) + " one element may hold");
+  }
+  EXPECT_EQ(store.doc_index, 0);
+  EXPECT_TRUE(store.documents.empty());
+}
+
 TEST(TapeLimits, AMillionAttributesOnOneElement) {
   constexpr int attributes = 1'000'000;
   std::string xml = "<RQ V=\"1\"><DAT";
