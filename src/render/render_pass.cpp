@@ -112,7 +112,7 @@ int find_position(const document_store& store, int document_type, int number, po
 
 int render_documents(const document_store& store, const render_settings& settings, std::string_view first_text,
                      std::string_view last_text, number_map& z_doc_map, number_map& fetched_z,
-                     display_lines& display) {
+                     display_lines& display, std::vector<shown_document>* shown) {
   const int first = integer_value(first_text);
   const int last = integer_value(last_text);
   const auto slots = slot_documents(store);
@@ -130,12 +130,14 @@ int render_documents(const document_store& store, const render_settings& setting
   pass_context pass{settings, slots[0]->FN, z_doc_map, fetched_z, display};
   int failed = 0;
   for (int i = a; i <= b && cursor != order.end(); ++i, ++cursor) {
+    const std::size_t lines_before = display.size();
     try {
       render_document(*slots[static_cast<std::size_t>(cursor->first)], i, pass);
     } catch (const std::exception& error) {
       log_render_error(error.what(), settings.error_log_path);
       ++failed;
     }
+    if (shown != nullptr && display.size() > lines_before) shown->push_back({cursor->second, lines_before});
   }
   return failed;
 }

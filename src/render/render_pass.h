@@ -33,12 +33,20 @@ struct render_settings {
 // The line appended for an empty store.
 const std::string& no_data_line();
 
+// Where a document's lines begin in the display.
+struct shown_document {
+  int DI = 0;
+  std::size_t first_line = 0;
+};
+
 // Renders the documents from the position of first_text to that of
 // last_text (both integer texts; any other text throws render_error before
-// a line is appended). Returns the number of documents that failed.
+// a line is appended). Returns the number of documents that failed. When
+// shown is given, every document that appended lines is recorded there in
+// display order.
 int render_documents(const document_store& store, const render_settings& settings, std::string_view first_text,
                      std::string_view last_text, number_map& z_doc_map, number_map& fetched_z,
-                     display_lines& display);
+                     display_lines& display, std::vector<shown_document>* shown = nullptr);
 
 enum class position_side { first, last };
 

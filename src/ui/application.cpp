@@ -31,6 +31,7 @@ application::application(application_options options)
                          [this] { return main_logic_->reconnect_target(); });
   request_form = std::make_unique<request_dialog>(*attention_form);
   about_form = std::make_unique<about_dialog>(main_window_form.get());
+  audit_form = std::make_unique<audit_findings_dialog>(request_form.get());
 
   main_logic_ = std::make_unique<connection_window>(*main_window_form, gateway->link, *wait_form, *dialogs_, clock_,
                                                     *replies->session, options_.times);
@@ -96,6 +97,12 @@ void application::save_display_lines() {
   if (!path.empty()) save_display(request_logic_->display(), path);
 }
 
+void application::audit_held_documents() {
+  audit_form->show_report(request_logic_->audit_held_documents());
+  audit_form->show();
+  audit_form->raise();
+}
+
 void application::wire_request_window() {
   request_dialog& form = *request_form;
   journal_window& logic = *request_logic_;
@@ -109,9 +116,13 @@ void application::wire_request_window() {
       {form.look_up_numbers_button, [&logic] { logic.look_up_period_numbers(); }},
       {form.print_range_button, [&logic] { logic.print_range(); }},
       {form.save_button, [this] { save_display_lines(); }},
+      {form.audit_button, [this] { audit_held_documents(); }},
   };
   for (const auto& [button, handler] : handlers)
     QObject::connect(button, &QPushButton::clicked, &form, [this, handler] { run(handler); });
+  QObject::connect(audit_form.get(), &audit_findings_dialog::document_chosen, &form, [&form, &logic](int di) {
+    if (const std::optional<std::size_t> line = logic.display_line_of(di)) form.scroll_to_line(*line);
+  });
 }
 
 void application::wire_main_window() {

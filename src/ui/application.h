@@ -19,6 +19,7 @@
 #include "retrieval/session_journal_commands.h"
 #include "ui/about_form.h"
 #include "ui/attention_form.h"
+#include "ui/audit_findings_form.h"
 #include "ui/dialog_service.h"
 #include "ui/main_form.h"
 #include "ui/painting_link.h"
@@ -73,6 +74,7 @@ class application {
   std::unique_ptr<wait_dialog> wait_form;
   std::unique_ptr<request_dialog> request_form;
   std::unique_ptr<about_dialog> about_form;
+  std::unique_ptr<audit_findings_dialog> audit_form;
 
  private:
   // Runs one user action: refused while another runs; an error that escapes
@@ -83,6 +85,8 @@ class application {
   request_environment request_connection();
   // "Сохранить": the displayed lines to a file the user names.
   void save_display_lines();
+  // Audits the documents the request window holds and shows the findings.
+  void audit_held_documents();
   // After a connect or disconnect and after each request: the archive follows
   // the connected register and its panel shows the count.
   void follow_connection();

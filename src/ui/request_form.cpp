@@ -87,6 +87,7 @@ request_dialog::request_dialog(attention_dialog& attention, QWidget* parent)
       look_up_numbers_button(named(new QPushButton(QStringLiteral("Вернуть номера")), "lookUpNumbersButton")),
       display_list(named(new QListView, "displayList")),
       save_button(named(new QPushButton(QStringLiteral("Сохранить")), "saveButton")),
+      audit_button(named(new QPushButton(QStringLiteral("Проверить")), "auditButton")),
       close_button(named(new QPushButton(QStringLiteral("Закрыть")), "closeButton")),
       attention_(attention),
       display_(new display_model(this)) {
@@ -144,6 +145,7 @@ request_dialog::request_dialog(attention_dialog& attention, QWidget* parent)
   left->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(save_button);
+  buttons->addWidget(audit_button);
   buttons->addWidget(close_button);
   left->addLayout(buttons);
 
@@ -152,6 +154,13 @@ request_dialog::request_dialog(attention_dialog& attention, QWidget* parent)
   layout->addWidget(display_list, 1);
 
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void request_dialog::scroll_to_line(std::size_t line) {
+  const QModelIndex index = display_list->model()->index(static_cast<int>(line), 0);
+  if (!index.isValid()) return;
+  display_list->setCurrentIndex(index);
+  display_list->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 int request_dialog::document_type() const { return document_type_combo->currentIndex(); }

@@ -24,6 +24,8 @@ class request_dialog : public QDialog, public journal_view {
   explicit request_dialog(attention_dialog& attention, QWidget* parent = nullptr);
 
   display_model& display() { return *display_; }
+  // Selects a line of the display list and scrolls it to the top.
+  void scroll_to_line(std::size_t line);
 
   // journal_view
   int document_type() const override;
@@ -71,6 +73,7 @@ class request_dialog : public QDialog, public journal_view {
   QPushButton* look_up_numbers_button;
   QListView* display_list;
   QPushButton* save_button;
+  QPushButton* audit_button;
   QPushButton* close_button;
 
  signals:

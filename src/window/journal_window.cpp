@@ -13,6 +13,7 @@
 #include "retrieval/period.h"
 #include "retrieval/progress.h"
 #include "window/journal_window_texts.h"
+#include "audit/tape_audit.h"
 #include "retrieval/store_snapshot.h"
 
 namespace ejscope {
@@ -63,6 +64,7 @@ void journal_window::empty_model() {
   store_.clear();
   walk_.clear();
   caches_.clear();
+  walked_documents_.clear();
   z_doc_map_.clear();
   reset_pending();
 }
@@ -162,6 +164,7 @@ void journal_window::fetch_by_period() {
       } else {
         outcome_ = request_outcome::register_error;
         display_.clear();
+        shown_.clear();
         const std::string code = register_error_code(p, r);
         std::string line = request_texts::register_error_line() + code + " !";
         if (p == protocol::kelvora && code == "0CD0") {
@@ -251,6 +254,8 @@ void journal_window::walk_xml(bool sort) {
 
 void journal_window::commit_pending(bool record_ranges) {
   caches_.commit(record_ranges && record_range_);
+  // The lines between the envelope's opening and closing lines are the documents.
+  if (xml_lines_.size() > 3) walked_documents_.insert(walked_documents_.end(), xml_lines_.begin() + 2, xml_lines_.end() - 1);
   if (archive_ != nullptr) archive_->commit(xml_lines_, env_.header());
 }
 
@@ -261,12 +266,13 @@ void journal_window::reset_pending() {
 
 void journal_window::render_display() {
   display_.clear();
+  shown_.clear();
   render_settings settings;
   settings.document_type = view_.document_type();
   settings.header = env_.header();
   settings.show_quantity_form = env_.show_quantity_form();
   render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, caches_.numbers(0),
-                   display_);
+                   display_, &shown_);
   if (!incomplete_.empty()) {
     display_.append(request_texts::incomplete_documents() + joined_numbers(incomplete_));
     view_.incomplete_documents(incomplete_);
@@ -315,6 +321,19 @@ void journal_window::finish_xml_lines() {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
     out.write("\r\n", 2);
   }
+}
+
+audit::audit_report journal_window::audit_held_documents() const {
+  std::string tape = std::string(xml_declaration) + "\r\n" + envelope_open + "\r\n";
+  for (const std::string& line : walked_documents_) tape.append(line).append("\r\n");
+  tape.append(envelope_close).append("\r\n");
+  return audit::audit_tape(tape);
+}
+
+std::optional<std::size_t> journal_window::display_line_of(int di) const {
+  for (const shown_document& d : shown_)
+    if (d.DI == di) return d.first_line;
+  return std::nullopt;
 }
 
 int journal_window::retry_total() const {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "tape/documents.h"
 #include "render/display_lines.h"
 #include "render/document_header.h"
+#include "render/render_pass.h"
+#include "audit/finding.h"
 #include "retrieval/fetch_archive.h"
 #include "retrieval/fetch_caches.h"
 #include "retrieval/number_ranges.h"
@@ -129,6 +132,11 @@ class journal_window {
   const tape_walker& walk_state() const { return walk_; }
   const display_lines& display() const { return display_; }
   const std::vector<std::string>& xml_lines() const { return xml_lines_; }
+  // The audit of every document the model holds, read from the texts the
+  // requests walked; throws walk_error when they cannot be read.
+  audit::audit_report audit_held_documents() const;
+  // The display line where the document with that DI begins, when it is shown.
+  std::optional<std::size_t> display_line_of(int di) const;
   const number_map& fetched_z() const { return caches_.numbers(0); }
   const number_map& fetched_docs() const { return caches_.numbers(1); }
   // The ranges assembled in packet mode, per number kind: receipt numbers
@@ -182,6 +190,8 @@ class journal_window {
   tape_walker walk_;
   display_lines display_;
   std::vector<std::string> xml_lines_;
+  std::vector<shown_document> shown_;  // the documents of the display, in its order
+  std::vector<std::string> walked_documents_;  // the XML text of each request's documents once walked
   fetch_caches caches_;
   fetch_archive* archive_ = nullptr;
   number_map z_doc_map_;

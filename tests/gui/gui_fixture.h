@@ -81,7 +81,7 @@ class scripted_dialogs final : public ui::dialog_service {
 };
 
 template <typename T>
-T* tape_walker(QObject* window, const char* name) {
+T* find_control(QObject* window, const char* name) {
   T* found = window->findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(found, nullptr) << "no control " << name << " in " << window->objectName().toStdString();
   return found;
@@ -192,9 +192,9 @@ class gui_test : public ::testing::Test {
 
   ui::main_window& main() { return *app->main_window_form; }
   ui::request_dialog& request() { return *app->request_form; }
-  QLineEdit* address_edit() { return tape_walker<QLineEdit>(app->main_window_form.get(), "addressEdit"); }
-  QLineEdit* identifier_edit() { return tape_walker<QLineEdit>(app->main_window_form.get(), "identifierEdit"); }
-  QPushButton* connect_button() { return tape_walker<QPushButton>(app->main_window_form.get(), "connectButton"); }
+  QLineEdit* address_edit() { return find_control<QLineEdit>(app->main_window_form.get(), "addressEdit"); }
+  QLineEdit* identifier_edit() { return find_control<QLineEdit>(app->main_window_form.get(), "identifierEdit"); }
+  QPushButton* connect_button() { return find_control<QPushButton>(app->main_window_form.get(), "connectButton"); }
 
   // A radio button answers only on its indicator and text, so it is
   // clicked near its left edge; other buttons in their middle.
@@ -206,7 +206,7 @@ class gui_test : public ::testing::Test {
 
   // Selects the protocol as the user does and connects to the simulator.
   void connect_to(sim_harness& sim, int protocol_index) {
-    click(tape_walker<QAbstractButton>(app->main_window_form->protocol_group, protocol_index == 0 ? "Item0" : "Item1"));
+    click(find_control<QAbstractButton>(app->main_window_form->protocol_group, protocol_index == 0 ? "Item0" : "Item1"));
     app->main_logic().set_port_override(
         sim.port(protocol_index == 0 ? sim::register_protocol::datecs : sim::register_protocol::kelvora));
     click(connect_button());
@@ -222,7 +222,7 @@ class gui_test : public ::testing::Test {
 
   // The lines the display list shows, back in windows-1251.
   std::vector<std::string> shown_lines() {
-    QAbstractItemModel* model = tape_walker<QListView>(&request(), "displayList")->model();
+    QAbstractItemModel* model = find_control<QListView>(&request(), "displayList")->model();
     std::vector<std::string> lines;
     for (int row = 0; row < model->rowCount(); ++row)
       lines.push_back(ui::to_cp1251(model->data(model->index(row, 0)).toString()));

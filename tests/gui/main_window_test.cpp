@@ -36,31 +36,31 @@ TEST_F(MainWindow, ControlsStartWithTheirCaptionsAndStates) {
   write_settings("3000123456");
   start();
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_EQ(utf8(tape_walker<QLabel>(&main(), "addressLabel")->text()), "IP адрес:");
-  EXPECT_EQ(utf8(tape_walker<QGroupBox>(&main(), "connectionGroup")->title()), "Подключение к  сокету TCP/IP");
-  auto* protocols = tape_walker<radio_group>(&main(), "protocolGroup");
-  auto* kinds = tape_walker<radio_group>(&main(), "identifierKindGroup");
+  EXPECT_EQ(utf8(find_control<QLabel>(&main(), "addressLabel")->text()), "IP адрес:");
+  EXPECT_EQ(utf8(find_control<QGroupBox>(&main(), "connectionGroup")->title()), "Подключение к  сокету TCP/IP");
+  auto* protocols = find_control<radio_group>(&main(), "protocolGroup");
+  auto* kinds = find_control<radio_group>(&main(), "identifierKindGroup");
   EXPECT_EQ(utf8(protocols->title()), "Протокол");
   EXPECT_EQ(utf8(kinds->title()), "Призн. исп.");
   EXPECT_EQ(protocols->item_index(), 0);
   EXPECT_EQ(kinds->item_index(), 1);
-  EXPECT_EQ(utf8(tape_walker<QAbstractButton>(protocols, "Item1")->text()), "Kelvora");
-  EXPECT_EQ(utf8(tape_walker<QAbstractButton>(kinds, "Item0")->text()), "ID_DEV");
+  EXPECT_EQ(utf8(find_control<QAbstractButton>(protocols, "Item1")->text()), "Kelvora");
+  EXPECT_EQ(utf8(find_control<QAbstractButton>(kinds, "Item0")->text()), "ID_DEV");
   EXPECT_EQ(utf8(connect_button()->text()), "Подключить");
-  EXPECT_EQ(tape_walker<shape>(&main(), "connectionIndicator")->brush_color(), 255);
-  EXPECT_EQ(utf8(tape_walker<QPushButton>(&main(), "closeButton")->text()), "Закрыть");
-  EXPECT_TRUE(tape_walker<QPushButton>(&main(), "closeButton")->isEnabled());
-  auto* klef = tape_walker<QMenu>(&main(), "journalMenu");
+  EXPECT_EQ(find_control<shape>(&main(), "connectionIndicator")->brush_color(), 255);
+  EXPECT_EQ(utf8(find_control<QPushButton>(&main(), "closeButton")->text()), "Закрыть");
+  EXPECT_TRUE(find_control<QPushButton>(&main(), "closeButton")->isEnabled());
+  auto* klef = find_control<QMenu>(&main(), "journalMenu");
   EXPECT_EQ(utf8(klef->title()), "КЛЭФ");
   EXPECT_FALSE(klef->menuAction()->isEnabled());
   EXPECT_EQ(utf8(main().journal_output_action->text()), "Вывод документов в электронном виде");
   EXPECT_EQ(utf8(main().about_action->text()), "О программе...");
   EXPECT_TRUE(main().about_action->isEnabled());
   EXPECT_EQ(utf8(identifier_edit()->text()), "3000123456");
-  auto* bar = tape_walker<QStatusBar>(&main(), "statusBar");
+  auto* bar = find_control<QStatusBar>(&main(), "statusBar");
   const int widths[] = {170, 120, 120, 50};
   for (int i = 0; i < 4; ++i) {
-    auto* panel = tape_walker<QLabel>(bar, ("statusPanel" + std::to_string(i)).c_str());
+    auto* panel = find_control<QLabel>(bar, ("statusPanel" + std::to_string(i)).c_str());
     // The last panel runs to the window's edge.
     if (i < 3)
       EXPECT_EQ(panel->width(), widths[i]) << "panel " << i;
@@ -148,7 +148,7 @@ TEST_F(MainWindow, AbortInTheWaitWindowEndsTheHandshake) {
   QTimer::singleShot(150, app->wait_form.get(), [&] {
     shown_while_waiting = app->wait_form->isVisible();
     countdown_seen = app->wait_form->countdown_label->text();
-    click(tape_walker<QPushButton>(app->wait_form.get(), "abortButton"));
+    click(find_control<QPushButton>(app->wait_form.get(), "abortButton"));
   });
   click(connect_button());
   EXPECT_TRUE(shown_while_waiting);

@@ -3,10 +3,12 @@
 // saving, printing, and the model emptied by the main window's choices.
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 
 #include "gui_fixture.h"
+#include "ui/display_model.h"
 #include "tape/tape_walker.h"
 #include "tape/documents.h"
 #include "render/render_pass.h"
@@ -38,15 +40,12 @@ std::vector<std::string> offline_render(const sim::journal& tape, int kind, int 
 
 class RequestWindow : public gui_test {
  protected:
-  register_header header() {
-    const identification_state& id = app->main_logic().identification();
-    return {{id.header_lines.begin(), id.header_lines.end()}, id.header_last};
-  }
+  register_header header() { return header_of(app->main_logic().identification()); }
   void request_numbers(int type, const std::string& first, const std::string& last) {
     request().document_type_combo->setCurrentIndex(type);
     request().first_number_edit->setText(QString::fromStdString(first));
     request().last_number_edit->setText(QString::fromStdString(last));
-    click(tape_walker<QPushButton>(request().by_numbers_group, "fetchByNumbersButton"));
+    click(find_control<QPushButton>(request().by_numbers_group, "fetchByNumbersButton"));
   }
   void set_period(const char* start_date, const char* start_time, const char* end_date,
                   const char* end_time) {
@@ -323,7 +322,7 @@ TEST_F(RequestWindow, EditingTheIdentifierOrSwitchingProtocolEmptiesModelAndCach
   open_request_window(sim, 0);
   const std::function<void()> changes[] = {
       [&] { identifier_edit()->setText(QStringLiteral("3000999999")); },
-      [&] { click(tape_walker<QAbstractButton>(main().protocol_group, "Item1")); },
+      [&] { click(find_control<QAbstractButton>(main().protocol_group, "Item1")); },
   };
   for (const auto& change : changes) {
     request_numbers(check_and_z, "2", "4");
@@ -337,7 +336,7 @@ TEST_F(RequestWindow, EditingTheIdentifierOrSwitchingProtocolEmptiesModelAndCach
     EXPECT_FALSE(app->request_logic().z_doc_map().has_entries());
     // Back to the simulator's register and protocol for the next round.
     identifier_edit()->setText(QString::fromStdString(sim.identity().fiscal_number));
-    click(tape_walker<QAbstractButton>(main().protocol_group, "Item0"));
+    click(find_control<QAbstractButton>(main().protocol_group, "Item0"));
   }
 }
 
@@ -391,6 +390,46 @@ TEST_F(RequestWindow, TheDisplayListCarriesTwoMillionLinesAsTheyAre) {
   EXPECT_EQ(utf8(model->data(model->index(1'999'999, 0)).toString()), "  Сума                          12.50   ");
   EXPECT_EQ(utf8(model->data(model->index(0, 0)).toString()), "  Line with trailing blanks    ");
   request().display_changed(app->request_logic().display());
+}
+
+TEST_F(RequestWindow, AuditListsTheFindingsAndADoubleClickShowsTheirDocument) {
+  // The third receipt's total no longer matches its lines.
+  std::string tape = sim::make_tape(30);
+  std::size_t end = 0;
+  for (int k = 0; k < 3; ++k) end = tape.find("<E ", end + 1);
+  tape.insert(tape.find(" SM=\"", end) + 5, "9");
+  sim_harness sim(sim_test_config(tape));
+  write_settings(sim.identity().fiscal_number);
+  start();
+  open_request_window(sim, 0);
+  request_numbers(check_and_z, "1", "12");
+  ASSERT_GT(request().display().rowCount(), 10);
+
+  click(find_control<QPushButton>(&request(), "auditButton"));
+  ui::audit_findings_dialog& findings = *app->audit_form;
+  ASSERT_TRUE(findings.isVisible());
+  EXPECT_EQ(utf8(findings.windowTitle()), "Проверка документов");
+  QTableWidget* table = find_control<QTableWidget>(&findings, "findingsTable");
+  ASSERT_NE(table, nullptr);
+  const QStringList captions = {"Документ", "Правило", "Ожидалось", "Найдено"};
+  for (int c = 0; c < captions.size(); ++c) EXPECT_EQ(table->horizontalHeaderItem(c)->text(), captions[c]);
+  int total_row = -1;
+  for (int row = 0; row < table->rowCount(); ++row)
+    if (table->item(row, 1)->text().startsWith("receipt.total")) total_row = row;
+  ASSERT_GE(total_row, 0) << "rows: " << table->rowCount();
+  const int di = static_cast<int>(table->item(total_row, 0)->data(Qt::UserRole).toLongLong());
+
+  // A double-click shows that document's first line in the display.
+  const std::optional<std::size_t> line = app->request_logic().display_line_of(di);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_GT(*line, 0u);
+  emit table->cellDoubleClicked(total_row, 2);
+  EXPECT_EQ(request().display_list->currentIndex().row(), static_cast<int>(*line));
+
+  // A clean tape's documents give an empty table.
+  app->request_logic().empty_model();
+  click(find_control<QPushButton>(&request(), "auditButton"));
+  EXPECT_EQ(table->rowCount(), 0);
 }
 
 }  // namespace
