@@ -402,8 +402,9 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
       }
       for (const fetch_piece& piece : archive_->pieces(doc_kind, part)) pieces.push_back(piece);
     }
-    for (const auto& [part, held] : pieces) {
-      if (held) {
+    for (const fetch_piece& piece : pieces) {
+      const number_range& part = piece.range;
+      if (piece.held) {
         if (!add_held_range(part, doc_kind)) break;
         continue;
       }
