@@ -40,7 +40,7 @@ struct render_options {
   std::string type;
   std::string from, to;
   std::vector<std::string> headers;
-  bool colvo = false;
+  bool show_quantity_form = false;
   std::string output;
   std::string error_log = "error.log";
   std::string archive;  // render from this archive instead of a tape file
@@ -90,7 +90,7 @@ int run_render(const render_options& options) {
   };
   ejscope::render_settings settings;
   settings.document_type = types.at(options.type);
-  settings.show_quantity_form = options.colvo;
+  settings.show_quantity_form = options.show_quantity_form;
   settings.error_log_path = options.error_log;
   for (const auto& header : options.headers) settings.header.lines.push_back(ejscope::text::utf8_to_cp1251(header));
   settings.header.last = options.headers.empty() ? 0 : static_cast<int>(options.headers.size()) - 1;
@@ -177,7 +177,8 @@ void add_render_command(CLI::App& app, int& exit_code) {
                    "printed")
       ->allow_extra_args(false)
       ->take_all();
-  command->add_flag("--colvo", options->colvo, "Write sale lines without quantity in the \" 1.000 X\" form");
+  command->add_flag("--colvo", options->show_quantity_form,
+                    "Write sale lines without quantity in the \" 1.000 X\" form");
   command->add_option("-o,--output", options->output,
                       "Save the lines to this file (windows-1251, CR LF after every line) instead of printing "
                       "them as UTF-8");

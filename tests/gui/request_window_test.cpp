@@ -23,14 +23,14 @@ constexpr int z_report = 0, receipt = 1, check_and_z = 2;
 // The offline rendering of exactly the documents a request fetches: their
 // texts in an envelope, walked, sorted and rendered with the same inputs.
 std::vector<std::string> offline_render(const sim::journal& tape, int kind, int first, int last,
-                                        int type, const register_header& header, bool colvo) {
+                                        int type, const register_header& header, bool show_quantity_form) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<RQ V=\"1\">\n";
   for (const sim::journal_document* d : tape.range(kind, first, last)) xml += d->text + "\n";
   xml += "</RQ>\n";
   render_settings settings;
   settings.document_type = type;
   settings.header = header;
-  settings.show_quantity_form = colvo;
+  settings.show_quantity_form = show_quantity_form;
   display_lines display;
   render_tape(xml, settings, std::to_string(first), std::to_string(last), display);
   std::vector<std::string> lines;

@@ -24,7 +24,7 @@ struct golden_case {
   const char* first;
   const char* last;
   std::vector<std::string> headers;  // UTF-8
-  bool colvo;
+  bool show_quantity_form;
 };
 
 // The lines of a saved text, for a readable report of the first difference.
@@ -52,7 +52,7 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
   for (const auto& c : cases) {
     render_settings settings;
     settings.document_type = c.type;
-    settings.show_quantity_form = c.colvo;
+    settings.show_quantity_form = c.show_quantity_form;
     for (const auto& header : c.headers) settings.header.lines.push_back(w(header));
     settings.header.last = c.headers.empty() ? 0 : static_cast<int>(c.headers.size()) - 1;
     settings.error_log_path = folder.file("error.log");

@@ -24,9 +24,10 @@ using render_testing::w;
 const std::string rule = "  " + std::string(38, '-');
 const std::string footer_zero = "  000000000 000000  31.03.2016  14:30" + blanks(10);
 
-std::vector<std::string> sale_lines(const document& d, bool colvo = false, const register_header& header = {}) {
+std::vector<std::string> sale_lines(const document& d, bool show_quantity_form = false,
+                                    const register_header& header = {}) {
   display_lines display;
-  render_sale_receipt(display, d, "FN0001", header, colvo);
+  render_sale_receipt(display, d, "FN0001", header, show_quantity_form);
   return utf8_lines(display);
 }
 
@@ -60,7 +61,7 @@ discount_line up_down(float tr, float ty, float pr, float sm, std::string tx) {
 struct body_case {
   const char* name;
   std::function<void(receipt&)> fill;
-  bool colvo;
+  bool show_quantity_form;
   std::vector<std::string> expected;
 };
 
@@ -86,14 +87,14 @@ TEST(RenderSaleReceipt, LaysOutEveryKindOfItemLine) {
       {"P without quantity",
        [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, false,
        {"  " + part(n70, 0, 34), "  " + part(n70, 34, 34), row("  " + part(n70, 68, 2), "25.00 A", 39, 46)}},
-      {"P without quantity, colvo form",
+      {"P without quantity, show_quantity_form form",
        [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n70, 2500)); }, true,
        {"  " + part(n70, 0, 34), "  " + part(n70, 34, 34),
         row("  " + part(n70, 68, 2), " 1.000 X 25.00 = 25.00A", 38, 46)}},
       {"a name rest of 33 characters is partly covered by the value",
        [&](receipt& r) { add_line(r, r.p_lines, r.p_count, line_kinds::P, item(n33, 2500)); }, false,
        {row("  " + part(n33, 0, 30), "25.00 A", 39, 42)}},
-      {"CP keeps its whole name and ignores the colvo form",
+      {"CP keeps its whole name and ignores the show_quantity_form form",
        [&](receipt& r) { add_line(r, r.cp_lines, r.cp_count, line_kinds::CP, item(n45, 2500)); }, true,
        {"  " + part(n45, 0, 30) + "25.00 A" + part(n45, 37, 8) + blanks(7)}},
       {"CP with quantity in whole units",
@@ -145,7 +146,7 @@ TEST(RenderSaleReceipt, LaysOutEveryKindOfItemLine) {
   for (const auto& c : cases) {
     document d = receipt_document();
     c.fill(d.receipts[0]);
-    EXPECT_EQ(body_of(sale_lines(d, c.colvo)), c.expected) << c.name;
+    EXPECT_EQ(body_of(sale_lines(d, c.show_quantity_form)), c.expected) << c.name;
   }
 }
 
