@@ -10,7 +10,7 @@
 #include "window/connection_window_texts.h"
 #include "integration/sim_harness.h"
 #include "unit/connection_fakes.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {

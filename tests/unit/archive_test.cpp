@@ -14,14 +14,14 @@
 #include "archive/archive_document.h"
 #include "archive/tape_archive.h"
 #include "text/cp1251.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
 std::filesystem::path fresh_path(const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "archive_unit";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
+  static const testing::temp_folder folder("archive-unit");
+  const auto path = folder.file(name);
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
   return path;
 }

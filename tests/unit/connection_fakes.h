@@ -13,6 +13,7 @@
 #include "window/connection_window.h"
 #include "link/platform.h"
 #include "protocol/reply_record.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::testing {
 
@@ -36,26 +37,6 @@ class recording_wait_window : public wait_window {
   int events = 0;
   bool visible = false;
   std::vector<std::string> countdowns;
-};
-
-class recording_message_box : public message_box {
- public:
-  void show(const std::string& text, const std::string& caption = {}) override {
-    shown.emplace_back(text, caption);
-  }
-  bool ask_yes_no(const std::string& text, const std::string& caption) override {
-    asked.emplace_back(text, caption);
-    return answer;
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto& m : shown) out.push_back(m.first);
-    return out;
-  }
-
-  bool answer = true;
-  std::vector<std::pair<std::string, std::string>> shown;
-  std::vector<std::pair<std::string, std::string>> asked;
 };
 
 // A clock that never sleeps and records the pauses asked of it.

@@ -9,7 +9,7 @@
 #include "window/connection_window_texts.h"
 #include "unit/connection_fakes.h"
 #include "unit/fake_gateway_link.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {

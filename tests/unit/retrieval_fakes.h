@@ -20,6 +20,7 @@
 #include "retrieval/journal_commands.h"
 #include "window/journal_window.h"
 #include "text/base64.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::testing {
 
@@ -220,18 +221,6 @@ class packet_register_link : public gateway_link {
   bool open_ = true;
   std::deque<std::string> queue_;
   std::string pending_;
-};
-
-class recording_messages : public message_box {
- public:
-  std::vector<std::pair<std::string, std::string>> shown;  // (text, caption)
-  std::vector<std::string> asked;
-  bool answer = true;
-  void show(const std::string& text, const std::string& caption) override { shown.emplace_back(text, caption); }
-  bool ask_yes_no(const std::string& text, const std::string&) override {
-    asked.push_back(text);
-    return answer;
-  }
 };
 
 class recording_request_view : public journal_view {

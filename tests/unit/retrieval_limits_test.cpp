@@ -15,6 +15,7 @@
 #include "retrieval/text_limits.h"
 #include "retrieval_fakes.h"
 #include "text/base64.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
@@ -86,7 +87,7 @@ class RequestTextLimit : public ::testing::TestWithParam<bool> {
       reg.add(1, n, receipt_xml(n));
       link.add(1, n, receipt_xml(n));
     }
-    temp_xml = std::filesystem::path(::testing::TempDir()) / (GetParam() ? "limits_packets.xml" : "limits_fragments.xml");
+    temp_xml = folder.file("temp.xml");
   }
 
   request_environment environment(std::size_t text_bytes) {
@@ -110,7 +111,8 @@ class RequestTextLimit : public ::testing::TestWithParam<bool> {
   journal_register reg;
   packet_register_link link;
   testing::recording_request_view view;
-  testing::recording_messages messages;
+  testing::recording_message_box messages;
+  testing::temp_folder folder;
   std::filesystem::path temp_xml;
 };
 
