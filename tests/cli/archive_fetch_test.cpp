@@ -78,7 +78,7 @@ TEST(ArchiveFetch, AChangedDocumentIsKeptBesideTheFirstAndReported) {
   EXPECT_EQ(list[0].count, 5);
   EXPECT_EQ(list[0].conflicts, 1);
   // The first text stays the one read; the changed one is kept beside it.
-  EXPECT_NE(archive->held_text({}, 1, 3)->find(name), std::string::npos);
+  EXPECT_NE(archive->held_text({}, number_kind::receipt, 3)->find(name), std::string::npos);
 }
 
 TEST(ArchiveFetch, IncompleteDocumentsAreNotArchived) {
@@ -92,14 +92,14 @@ TEST(ArchiveFetch, IncompleteDocumentsAreNotArchived) {
   const cli_outcome r = run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
   ASSERT_EQ(r.status, 3) << r.err;
   const auto archive = tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only);
-  const std::vector<std::int32_t> held = archive->held_numbers({}, 1, 1, 6);
+  const std::vector<std::int32_t> held = archive->held_numbers({}, number_kind::receipt, 1, 6);
   EXPECT_EQ(held, (std::vector<std::int32_t>{1, 2, 3}));
   // Asking again fetches the ones that came incomplete, and only them.
   sim.sim().clear_faults();
   sim.sim().clear_records();
   EXPECT_EQ(run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6").status, 0);
   EXPECT_EQ(asked_numbers(sim.sim()), (std::set<int>{4, 5, 6}));
-  EXPECT_EQ(archive->held_numbers({}, 1, 1, 6).size(), 6u);
+  EXPECT_EQ(archive->held_numbers({}, number_kind::receipt, 1, 6).size(), 6u);
 }
 
 TEST(ArchiveFetch, BadArchiveFilesAreToldAndTheFetchGoesOnWithoutThem) {

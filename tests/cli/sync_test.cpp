@@ -37,7 +37,7 @@ void expect_whole(const std::filesystem::path& db, std::int64_t receipt_count, s
   const auto archive = tape_archive::open(db, tape_archive::access::read_only);
   const std::vector<kind_summary> list = archive->summaries();
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].kind, archive_kinds::z_report);
+  EXPECT_EQ(list[0].kind, number_kind::z_report);
   EXPECT_EQ(list[0].count, z_count);
   EXPECT_EQ(list[1].count, receipt_count);
   for (const kind_summary& k : list) {
@@ -115,7 +115,7 @@ TEST(Sync, ASyncCutOffInTheMiddleIsTakenUpByTheNextOne) {
     EXPECT_EQ(cut_off.status, 2) << cut_off.err;
     EXPECT_NE(cut_off.err.find("sync again to go on"), std::string::npos) << cut_off.err;
     std::vector<std::int32_t> kept =
-        tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only)->held_numbers({}, receipts, 1, 27);
+        tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only)->held_numbers({}, number_kind::receipt, 1, 27);
     ASSERT_FALSE(kept.empty());
     ASSERT_LT(kept.size(), 27u);
     EXPECT_EQ(kept.back(), static_cast<std::int32_t>(kept.size()));  // whole chunks, from the first number

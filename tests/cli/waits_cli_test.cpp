@@ -147,13 +147,13 @@ TEST(WaitsCli, DeadlineKeepsOnlyWhatArrivedWhole) {
   EXPECT_TRUE(has(r.err, "the deadline of 3 s passed")) << r.err;
   const auto archive = tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only);
   ASSERT_TRUE(archive);
-  const std::vector<std::int32_t> held = archive->held_numbers({}, 1, 1, 6);
+  const std::vector<std::int32_t> held = archive->held_numbers({}, number_kind::receipt, 1, 6);
   EXPECT_FALSE(held.empty());  // the documents before the silence
   EXPECT_LT(held.size(), 6u);
   for (std::int32_t n : held) {
     const auto docs = sim.tape().range(sim::kind_document, n, n);
     ASSERT_EQ(docs.size(), 1u) << n;
-    EXPECT_EQ(archive->held_text({}, 1, n), docs[0]->text) << n;
+    EXPECT_EQ(archive->held_text({}, number_kind::receipt, n), docs[0]->text) << n;
   }
 }
 

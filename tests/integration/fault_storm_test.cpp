@@ -387,7 +387,7 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
     }
   }
   for (int kind : {sim::kind_z_report, sim::kind_document}) {
-    const number_ranges& ranges = r.fetched_ranges(kind);
+    const number_ranges& ranges = r.fetched_ranges(kind == sim::kind_z_report ? number_kind::z_report : number_kind::receipt);
     for (int i = 1; i <= ranges.count(); ++i)
       for (int n = std::max(ranges.at(i).lo, -1); n <= std::min(ranges.at(i).hi, tape_documents + 10); ++n)
         EXPECT_TRUE(marked_held(kind, n)) << "fetched_ranges(" << kind << ") " << n;

@@ -115,7 +115,7 @@ TEST_P(RetrievalRoad, ReceiptsByTheirNumbersAcrossAZReport) {
     for (int n = 8; n <= 12; ++n) EXPECT_TRUE(session.request().fetched_docs().contains(n)) << n;
     EXPECT_FALSE(session.request().fetched_docs().contains(13));
   } else {
-    EXPECT_TRUE(session.request().fetched_ranges(1).covers(8, 12));
+    EXPECT_TRUE(session.request().fetched_ranges(number_kind::receipt).covers(8, 12));
   }
   const int asked = retrieval_requests();
   session.by_numbers(9, 11, 1);  // held already

@@ -339,7 +339,7 @@ TEST_F(DatecsDriver, CommandOperationsBuildTheirData) {
   const Case cases[] = {
       {[&] { drv.diagnostic_info(handler(), 0, 0); }, 0x5A, "0"},
       {[&] { drv.diagnostic_info(handler(), 0, 1); }, 0x5A, "1"},
-      {[&] { drv.documents_output(handler(), "418257", 1, 25, 3); }, 0xA7, "1,25,3"},
+      {[&] { drv.documents_output(handler(), "418257", number_kind::receipt, 25, 3); }, 0xA7, "1,25,3"},
       {[&] { drv.interval_output_by_date(handler(), "418257", "010115", "0000", "311215", "2359", 0); },
        0xEE, "010115,0000,311215,2359,0"},
       {[&] { drv.print_interval(handler(), "418257", 5, 9); }, 0xEB, "5,9"},

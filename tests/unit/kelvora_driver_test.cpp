@@ -97,7 +97,7 @@ TEST_F(KelvoraDriver, ReplySplitOverSeveralReadsIsJoined) {
   link.push_read(f.substr(3, 9));
   link.push_read(f.substr(12));
   int status = 0;
-  const reply_record& r = d.documents_output("418257", 1, 25, 0, status);
+  const reply_record& r = d.documents_output("418257", number_kind::receipt, 25, 0, status);
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.fields[1], "PD94");
   EXPECT_EQ(link.writes().size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(KelvoraDriver, CommandOperationsFormatTheirData) {
       {[&] { d.diagnostic_info("418257", status); }, 0x80, "418257;"},
       {[&] { d.read_header_line("418257", 0, status); }, 0x23, "418257;0;"},
       {[&] { d.read_header_line("418257", 20, status); }, 0x23, "418257;20;"},
-      {[&] { d.documents_output("418257", 1, 25, 3, status); }, 0xA7, "418257;1;25;3;"},
+      {[&] { d.documents_output("418257", number_kind::receipt, 25, 3, status); }, 0xA7, "418257;1;25;3;"},
       {[&] { d.print_interval("418257", 10, -2, status); }, 0xEB, "418257;10;-2;"},
       {[&] { d.interval_output_by_date("418257", "010124", "0000", "311224", "2359", 0, status); },
        0xEE, "418257;010124;0000;311224;2359;0;"},
