@@ -42,7 +42,7 @@ struct fetch_run {
     core.logic.set_base_folder(folder);
     core.logic.start();
     core.logic.edit_address("127.0.0.1");
-    core.logic.choose_protocol(static_cast<int>(p));
+    core.logic.choose_protocol(p == sim::register_protocol::kelvora ? protocol::kelvora : protocol::datecs);
     core.logic.choose_identifier_kind(0);
     core.logic.edit_identifier(simulator.settings().register_identity.dev_id);
     core.logic.set_port_override(ports.of(p));

@@ -129,7 +129,7 @@ console_session::console_session(const connect_options& options, std::ostream& e
   }
   connection_window& logic = core_.logic;
   logic.start();
-  logic.choose_protocol(options_.protocol == "kelvora" ? 1 : 0);
+  logic.choose_protocol(options_.protocol == "kelvora" ? protocol::kelvora : protocol::datecs);
   logic.choose_identifier_kind(options_.id_kind == "dev" ? 0 : 1);
   logic.edit_address(options_.host);
   logic.edit_identifier(text::utf8_to_cp1251(options_.id));

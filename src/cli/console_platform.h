@@ -66,7 +66,7 @@ class console_main_window_view final : public connection_view {
   void set_about_enabled(bool) override {}
   void set_address_text(const std::string&) override {}
   void set_identifier_text(const std::string&) override {}
-  void set_protocol_index(int) override {}
+  void show_protocol(protocol) override {}
   void set_id_kind_index(int) override {}
   void set_connect_caption(const std::string&) override {}
   void set_connect_enabled(bool) override {}

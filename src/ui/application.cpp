@@ -130,7 +130,10 @@ void application::wire_main_window() {
                      run([this] { follow_connection(); });
                    });
   QObject::connect(form.protocol_group, &radio_group::item_clicked, &form,
-                   [this, &logic](int index) { run([&] { logic.choose_protocol(index); }); });
+                   [this, &logic](int index) {
+                     // The group's items are the protocols in their order.
+                     run([&] { logic.choose_protocol(index == 1 ? protocol::kelvora : protocol::datecs); });
+                   });
   QObject::connect(form.identifier_kind_group, &radio_group::item_clicked, &form,
                    [this, &logic](int index) { run([&] { logic.choose_identifier_kind(index); }); });
   // Edits are forwarded even while an action runs: the logic set most of

@@ -46,7 +46,7 @@ struct main_window_on_sim {
     connection_window& logic = core.logic;
     logic.set_base_folder(dir.path());
     logic.start();
-    logic.choose_protocol(static_cast<int>(p));
+    logic.choose_protocol(testing::protocol_of(p));
     logic.choose_identifier_kind(static_cast<int>(kind));
     logic.edit_address(sim_harness::host());
     if (id.empty()) id = kind == id_kind::dev ? s.identity().dev_id : s.identity().fiscal_number;

@@ -273,7 +273,7 @@ void FaultStorm::request(run_state& s, std::mt19937_64& rng) {
     case action::look_up_and_by_dates: session.request().look_up_period_numbers(); [[fallthrough]];
     case action::by_dates: session.request().fetch_by_period(); break;
     case action::empty_model:
-      session.main().choose_protocol(static_cast<int>(s.mode.protocol));
+      session.main().choose_protocol(testing::protocol_of(s.mode.protocol));
       s.held.clear();
       return;
   }

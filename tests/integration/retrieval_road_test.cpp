@@ -163,7 +163,7 @@ TEST_P(RetrievalRoad, ByDates) {
 TEST_P(RetrievalRoad, EmptyingTheModelAsksAgain) {
   session.by_numbers(1, 5, 1);
   const int asked = retrieval_requests();
-  session.main().choose_protocol(static_cast<int>(GetParam().protocol));  // the protocol chosen: model and caches emptied
+  session.main().choose_protocol(testing::protocol_of(GetParam().protocol));  // the protocol chosen: model and caches emptied
   session.by_numbers(1, 5, 1);
   EXPECT_GT(retrieval_requests(), asked);
   EXPECT_EQ(session.request().model().doc_index, 5);

@@ -39,7 +39,7 @@ class retrieval_session {
     core_.logic.set_base_folder(folder_.path());
     core_.logic.start();
     core_.logic.edit_address(sim_harness::host());
-    core_.logic.choose_protocol(static_cast<int>(p));
+    core_.logic.choose_protocol(protocol_of(p));
     core_.logic.choose_identifier_kind(0);
     core_.logic.edit_identifier(sim.identity().dev_id);
     core_.logic.set_port_override(sim.port(p));

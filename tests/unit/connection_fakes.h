@@ -56,7 +56,7 @@ class recording_view : public connection_view {
   void set_about_enabled(bool e) override { about_enabled = e; }
   void set_address_text(const std::string& t) override { address = t; }
   void set_identifier_text(const std::string& t) override { identifier = t; }
-  void set_protocol_index(int i) override { protocol_index = i; }
+  void show_protocol(protocol p) override { shown_protocol = p; }
   void set_id_kind_index(int i) override { id_kind_index = i; }
   void set_connect_caption(const std::string& t) override { caption = t; }
   void set_connect_enabled(bool e) override { connect_enabled = e; }
@@ -70,7 +70,7 @@ class recording_view : public connection_view {
   bool about_enabled = false;
   std::string address;
   std::string identifier;
-  int protocol_index = -1;
+  std::optional<protocol> shown_protocol;
   int id_kind_index = -1;
   std::string caption;
   bool connect_enabled = false;
