@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "window/connection_window_texts.h"
 #include "integration/sim_harness.h"
 #include "unit/connection_fakes.h"
@@ -38,11 +40,13 @@ struct main_window_on_sim {
   recording_view view;
   recording_wait_window wait;
   recording_message_box messages;
+  posix_gateway_link socket;
+  watched_link link{socket};
   connection_core core;
 
   main_window_on_sim(sim_harness& s, sim::register_protocol p, id_kind kind, std::string id = {},
                      const timeouts& t = fast_timeouts())
-      : sim(s), core(view, wait, messages, t) {
+      : sim(s), core(link, view, wait, messages, t) {
     connection_window& logic = core.logic;
     logic.set_base_folder(dir.path());
     logic.start();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "integration/sim_harness.h"
 #include "tape/tape_walker.h"
 #include "render/render_pass.h"
@@ -31,7 +33,7 @@ class retrieval_session {
   retrieval_session(sim_harness& sim, sim::register_protocol p, const std::string& name,
                     const timeouts& limits = test_timeouts())
       : folder_("retrieval-" + name),
-        core_(main_view_, wait_, messages_, limits),
+        core_(link_, main_view_, wait_, messages_, limits),
         commands_(core_.session),
         request_(view, messages_, connection_environment(core_.logic, core_.link, commands_, limits)) {
     request_.set_temp_xml_path(folder_.file("temp.xml"));
@@ -83,6 +85,8 @@ class retrieval_session {
   testing::recording_view main_view_;
   recording_wait_window wait_;
   recording_message_box messages_;
+  posix_gateway_link socket_;
+  watched_link link_{socket_};
   connection_core core_;
   session_journal_commands commands_;
   journal_window request_;
