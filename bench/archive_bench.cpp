@@ -126,7 +126,7 @@ void Export(benchmark::State& state) {
     std::ofstream out("/dev/null", std::ios::binary);
     std::vector<std::vector<ejscope::export_field>> rows;
     const std::vector<ejscope::archive_document> receipts =
-        archive->documents({"3000012345", ""}, ejscope::archive_kinds::receipt, 1, documents);
+        archive->documents({"3000012345", ""}, ejscope::number_kind::receipt, 1, documents);
     exported = receipts.size();
     for (const ejscope::archive_document& doc : receipts) {
       rows.clear();

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "window/connection_environment.h"
 #include "window/journal_window.h"
 #include "retrieval/session_journal_commands.h"
@@ -42,7 +44,7 @@ struct fetch_run {
     core.logic.set_base_folder(folder);
     core.logic.start();
     core.logic.edit_address("127.0.0.1");
-    core.logic.choose_protocol(static_cast<int>(p));
+    core.logic.choose_protocol(p == sim::register_protocol::kelvora ? protocol::kelvora : protocol::datecs);
     core.logic.choose_identifier_kind(0);
     core.logic.edit_identifier(simulator.settings().register_identity.dev_id);
     core.logic.set_port_override(ports.of(p));
@@ -65,7 +67,9 @@ struct fetch_run {
   testing::recording_view main_view;
   testing::recording_wait_window wait;
   testing::recording_message_box messages;
-  connection_core core{main_view, wait, messages, timeouts{}};
+  posix_gateway_link socket;
+  watched_link link{socket};
+  connection_core core{link, main_view, wait, messages, timeouts{}};
   session_journal_commands commands{core.session};
   testing::recording_request_view view;
   journal_window request{view, messages, connection_environment(core.logic, core.link, commands, timeouts{})};
@@ -78,9 +82,9 @@ void fetch(benchmark::State& state, sim::register_protocol p, bool packet) {
     run.request.empty_model();
     run.simulator.clear_records();
     if (packet) {
-      run.request.assemble_by_packets(1, document_count, 1);
+      run.request.assemble_by_packets(1, document_count, number_kind::receipt);
     } else {
-      run.request.assemble_by_fragments(1, document_count, 1);
+      run.request.assemble_by_fragments(1, document_count, number_kind::receipt);
     }
     round_trips += run.simulator.requests().size();
     if (run.request.xml_lines().size() != document_count + 3) state.SkipWithError("documents missing");

@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvora::driver d(link, box, clk, timeouts{});
   d.set_retry_count(1);
   check_record(d.execute(0x80, sent_data));
-  check(link.writes().size() <= 2);
+  // The frame, the settings' one repeat and the repeats of a broken reply.
+  check(link.writes().size() <= static_cast<std::size_t>(2 + kelvora::driver::max_broken_repeats));
   return 0;
 }

@@ -67,7 +67,7 @@ archive_reading archive_reader::read(std::string_view text) {
   doc.di = truncate_number(d.DI);
   if (d.is_receipt) {
     const receipt& receipt = element_at(d.receipts, 0);
-    doc.kind = archive_kinds::receipt;
+    doc.kind = number_kind::receipt;
     doc.number = truncate_number(receipt.end.NO);
     doc.type = receipt_type(receipt.T);
     doc.sum = truncate_number(receipt.end.SM);
@@ -75,7 +75,7 @@ archive_reading archive_reader::read(std::string_view text) {
     if (doc.moment.empty()) doc.moment = iso_moment(receipt.end.TS);
   } else {
     const z_report& z = element_at(d.z_reports, 0);
-    doc.kind = archive_kinds::z_report;
+    doc.kind = number_kind::z_report;
     doc.number = truncate_number(z.NO);
     doc.type = "z-report";
     for (const auto& [key, pay] : z.z_m_lines) doc.sum += truncate_number(pay.SMI);

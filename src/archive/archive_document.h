@@ -9,20 +9,14 @@
 #include <string_view>
 
 #include "tape/tape_walker.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
-
-// The numbers of the two kinds, as the requests name them: 0 Z-report
-// numbers, 1 receipt numbers.
-namespace archive_kinds {
-inline constexpr int z_report = 0;
-inline constexpr int receipt = 1;
-}  // namespace archive_kinds
 
 struct archive_document {
   std::string fiscal_number;   // FN of the DAT element, UTF-8
   std::string factory_number;  // ZN of the DAT element, UTF-8
-  int kind = archive_kinds::receipt;
+  number_kind kind = number_kind::receipt;
   std::int32_t number = 0;     // the receipt number (NO of E) or the Z-report number (NO of Z)
   std::int64_t di = 0;
   std::string moment;          // ISO 8601 "YYYY-MM-DDThh:mm:ss"; empty when the document has no readable time

@@ -1,5 +1,7 @@
 #include "archive/archived_tape.h"
 
+#include "render/render_pass.h"
+
 namespace ejscope {
 
 archived_request archived_by_numbers(const tape_archive& archive, const register_key& key, int document_type,
@@ -7,7 +9,7 @@ archived_request archived_by_numbers(const tape_archive& archive, const register
   archived_request out;
   out.first = first;
   out.last = last;
-  const int kind = document_type == 0 ? archive_kinds::z_report : archive_kinds::receipt;
+  const number_kind kind = numbers_counted(document_type);
   if (first <= last) out.documents = archive.documents(key, kind, first, last);
   return out;
 }
@@ -19,7 +21,7 @@ archived_request archived_by_period(const tape_archive& archive, const register_
   if (const auto numbers = archive.receipts_in_period(key, from, to)) {
     out.first = numbers->first;
     out.last = numbers->second;
-    out.documents = archive.documents(key, archive_kinds::receipt, out.first, out.last);
+    out.documents = archive.documents(key, number_kind::receipt, out.first, out.last);
   }
   return out;
 }

@@ -107,7 +107,7 @@ std::vector<std::string> export_columns(export_what what) {
 void append_export_rows(const archive_document& doc, export_what what, std::vector<std::vector<export_field>>& rows) {
   if (what == export_what::documents) {
     std::vector<export_field> row = register_fields(doc);
-    row.push_back(plain(doc.kind == archive_kinds::z_report ? "z-report" : "receipt"));
+    row.push_back(plain(doc.kind == number_kind::z_report ? "z-report" : "receipt"));
     row.push_back(integer(doc.number));
     row.push_back(integer(doc.di));
     row.push_back(plain(doc.moment));
@@ -116,7 +116,7 @@ void append_export_rows(const archive_document& doc, export_what what, std::vect
     rows.push_back(std::move(row));
     return;
   }
-  const bool z = doc.kind == archive_kinds::z_report;
+  const bool z = doc.kind == number_kind::z_report;
   if (z != (what == export_what::z)) return;
   pugi::xml_document xml;
   // The text is windows-1251: read as bytes, each value converted on output.

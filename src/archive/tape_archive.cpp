@@ -191,7 +191,7 @@ store_report tape_archive::store(const std::vector<archive_document>& documents,
           set_header.reset();
         }
       }
-      versions.bind(1, id).bind(2, doc.kind).bind(3, doc.number);
+      versions.bind(1, id).bind(2, kind_digit(doc.kind)).bind(3, doc.number);
       std::int64_t next_version = 0;
       bool same = false;
       while (versions.step()) {
@@ -203,7 +203,7 @@ store_report tape_archive::store(const std::vector<archive_document>& documents,
         ++report.unchanged;
         continue;
       }
-      insert.bind(1, id).bind(2, doc.kind).bind(3, doc.number).bind(4, next_version).bind(5, doc.di);
+      insert.bind(1, id).bind(2, kind_digit(doc.kind)).bind(3, doc.number).bind(4, next_version).bind(5, doc.di);
       insert.bind_text(6, doc.moment).bind_text(7, doc.type).bind(8, doc.sum).bind_blob(9, doc.text);
       insert.bind_text(10, now);
       insert.step();
@@ -222,7 +222,7 @@ store_report tape_archive::store(const std::vector<archive_document>& documents,
   return report;
 }
 
-std::vector<std::int32_t> tape_archive::held_numbers(const register_key& key, int kind, std::int32_t first,
+std::vector<std::int32_t> tape_archive::held_numbers(const register_key& key, number_kind kind, std::int32_t first,
                                                      std::int32_t last) const {
   sqlite_statement s(db_,
                      std::string("SELECT DISTINCT d.number FROM documents d JOIN registers r ON r.id = d.register_id "
@@ -230,24 +230,24 @@ std::vector<std::int32_t> tape_archive::held_numbers(const register_key& key, in
                          "AND d.kind = ?3 AND d.number BETWEEN ?4 AND ?5 ORDER BY d.number",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind).bind(4, first).bind(5, last);
+  s.bind(3, kind_digit(kind)).bind(4, first).bind(5, last);
   std::vector<std::int32_t> numbers;
   while (s.step()) numbers.push_back(static_cast<std::int32_t>(s.column_int(0)));
   return numbers;
 }
 
-std::optional<std::string> tape_archive::held_text(const register_key& key, int kind, std::int32_t number) const {
+std::optional<std::string> tape_archive::held_text(const register_key& key, number_kind kind, std::int32_t number) const {
   sqlite_statement s(db_,
                      std::string("SELECT d.xml FROM documents d JOIN registers r ON r.id = d.register_id WHERE") +
                          register_match + "AND d.kind = ?3 AND d.number = ?4 AND d.version = 0 ORDER BY r.id LIMIT 1",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind).bind(4, number);
+  s.bind(3, kind_digit(kind)).bind(4, number);
   if (!s.step()) return std::nullopt;
   return s.column_text(0);
 }
 
-std::vector<archive_document> tape_archive::documents(const register_key& key, int kind, std::int32_t first,
+std::vector<archive_document> tape_archive::documents(const register_key& key, number_kind kind, std::int32_t first,
                                                       std::int32_t last) const {
   sqlite_statement s(db_,
                      std::string("SELECT r.fiscal_number, r.factory_number, d.number, d.di, d.moment, d.type, d.sum, "
@@ -256,11 +256,11 @@ std::vector<archive_document> tape_archive::documents(const register_key& key, i
                          "AND d.kind = ?3 AND d.number BETWEEN ?4 AND ?5 AND d.version = 0 ORDER BY d.number, r.id",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind).bind(4, first).bind(5, last);
+  s.bind(3, kind_digit(kind)).bind(4, first).bind(5, last);
   return read_documents(s, kind);
 }
 
-std::vector<archive_document> tape_archive::documents_in_period(const register_key& key, int kind,
+std::vector<archive_document> tape_archive::documents_in_period(const register_key& key, number_kind kind,
                                                                 const std::string& from, const std::string& to) const {
   sqlite_statement s(db_,
                      std::string("SELECT r.fiscal_number, r.factory_number, d.number, d.di, d.moment, d.type, d.sum, "
@@ -270,11 +270,11 @@ std::vector<archive_document> tape_archive::documents_in_period(const register_k
                          "ORDER BY d.number, r.id",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind).bind_text(4, from + ":00").bind_text(5, to + ":59");
+  s.bind(3, kind_digit(kind)).bind_text(4, from + ":00").bind_text(5, to + ":59");
   return read_documents(s, kind);
 }
 
-std::vector<archive_document> tape_archive::read_documents(sqlite_statement& s, int kind) const {
+std::vector<archive_document> tape_archive::read_documents(sqlite_statement& s, number_kind kind) const {
   std::vector<archive_document> out;
   while (s.step()) {
     archive_document doc;
@@ -303,18 +303,18 @@ std::optional<std::pair<std::int32_t, std::int32_t>> tape_archive::receipts_in_p
                          register_match + "AND d.kind = ?3 AND d.moment >= ?4 AND d.moment <= ?5 AND d.moment <> ''",
                      where_);
   bind_key(s, key);
-  s.bind(3, archive_kinds::receipt).bind_text(4, from + ":00").bind_text(5, to + ":59");
+  s.bind(3, kind_digit(number_kind::receipt)).bind_text(4, from + ":00").bind_text(5, to + ":59");
   if (!s.step() || s.column_text(0).empty()) return std::nullopt;
   return std::make_pair(static_cast<std::int32_t>(s.column_int(0)), static_cast<std::int32_t>(s.column_int(1)));
 }
 
-std::string tape_archive::moment_of(const register_key& key, int kind, std::int32_t number) const {
+std::string tape_archive::moment_of(const register_key& key, number_kind kind, std::int32_t number) const {
   sqlite_statement s(db_,
                      std::string("SELECT d.moment FROM documents d JOIN registers r ON r.id = d.register_id WHERE") +
                          register_match + "AND d.kind = ?3 AND d.number = ?4 AND d.version = 0 ORDER BY r.id LIMIT 1",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind).bind(4, number);
+  s.bind(3, kind_digit(kind)).bind(4, number);
   return s.step() ? s.column_text(0) : std::string();
 }
 
@@ -347,7 +347,7 @@ std::vector<kind_summary> tape_archive::summaries(const register_key& key) const
   };
   while (s.step()) {
     const std::string fn = s.column_text(0), zn = s.column_text(1);
-    const int kind = static_cast<int>(s.column_int(2));
+    const number_kind kind = static_cast<number_kind>(s.column_int(2));
     const auto number = static_cast<std::int32_t>(s.column_int(3));
     const std::string moment = s.column_text(5);
     if (out.empty() || out.back().fiscal_number != fn || out.back().factory_number != zn || out.back().kind != kind) {
@@ -384,7 +384,7 @@ std::int64_t tape_archive::count(const register_key& key) const {
   return s.column_int(0);
 }
 
-std::optional<archived_place> tape_archive::newest(const register_key& key, int kind) const {
+std::optional<archived_place> tape_archive::newest(const register_key& key, std::optional<number_kind> kind) const {
   sqlite_statement s(db_,
                      std::string("SELECT d.kind, d.number, d.di, d.moment FROM documents d JOIN registers r ON r.id = "
                                  "d.register_id WHERE") +
@@ -392,9 +392,9 @@ std::optional<archived_place> tape_archive::newest(const register_key& key, int 
                                           "LIMIT 1",
                      where_);
   bind_key(s, key);
-  s.bind(3, kind);
+  s.bind(3, kind ? kind_digit(*kind) : -1);
   if (!s.step()) return std::nullopt;
-  return archived_place{static_cast<int>(s.column_int(0)), static_cast<std::int32_t>(s.column_int(1)), s.column_int(2),
+  return archived_place{static_cast<number_kind>(s.column_int(0)), static_cast<std::int32_t>(s.column_int(1)), s.column_int(2),
                         s.column_text(3)};
 }
 

@@ -35,7 +35,7 @@ struct register_key {
 // A document that came again with a text other than the one archived.
 struct archive_conflict {
   std::string fiscal_number, factory_number;
-  int kind = archive_kinds::receipt;
+  number_kind kind = number_kind::receipt;
   std::int32_t number = 0;
 };
 
@@ -55,7 +55,7 @@ struct number_run {
 // One kind of document of one register, as `archive list` shows it.
 struct kind_summary {
   std::string fiscal_number, factory_number;
-  int kind = archive_kinds::receipt;
+  number_kind kind = number_kind::receipt;
   std::int64_t count = 0;
   std::int32_t first_number = 0, last_number = 0;
   std::string first_moment, last_moment;
@@ -65,7 +65,7 @@ struct kind_summary {
 
 // Where a held document stands on the register's tape.
 struct archived_place {
-  int kind = archive_kinds::receipt;
+  number_kind kind = number_kind::receipt;
   std::int32_t number = 0;
   std::int64_t di = 0;
   std::string moment;
@@ -97,16 +97,16 @@ class tape_archive {
   store_report store(const std::vector<archive_document>& documents, const register_header* header = nullptr);
 
   // The numbers of the kind the archive holds for the register in [first, last], ascending.
-  std::vector<std::int32_t> held_numbers(const register_key& key, int kind, std::int32_t first,
+  std::vector<std::int32_t> held_numbers(const register_key& key, number_kind kind, std::int32_t first,
                                          std::int32_t last) const;
   // The first text archived under that number, or none.
-  std::optional<std::string> held_text(const register_key& key, int kind, std::int32_t number) const;
+  std::optional<std::string> held_text(const register_key& key, number_kind kind, std::int32_t number) const;
   // The records of [first, last] of the kind (the first text of each number), ascending by number.
-  std::vector<archive_document> documents(const register_key& key, int kind, std::int32_t first,
+  std::vector<archive_document> documents(const register_key& key, number_kind kind, std::int32_t first,
                                           std::int32_t last) const;
   // The records of the kind dated, to the minute, in [from, to] (both
   // "YYYY-MM-DDThh:mm"), ascending by number.
-  std::vector<archive_document> documents_in_period(const register_key& key, int kind, const std::string& from,
+  std::vector<archive_document> documents_in_period(const register_key& key, number_kind kind, const std::string& from,
                                                     const std::string& to) const;
   // The smallest and largest receipt number of the receipts whose date and
   // time, to the minute, lie in [from, to] (both "YYYY-MM-DDThh:mm").
@@ -114,7 +114,7 @@ class tape_archive {
                                                                           const std::string& from,
                                                                           const std::string& to) const;
   // The date and time of a document held, or empty.
-  std::string moment_of(const register_key& key, int kind, std::int32_t number) const;
+  std::string moment_of(const register_key& key, number_kind kind, std::int32_t number) const;
   // The header stored for the register (none when no request stored one).
   std::optional<register_header> header(const register_key& key) const;
   // Per register and kind, ordered by fiscal and factory number.
@@ -122,15 +122,14 @@ class tape_archive {
   // Every document of the register the archive holds (first texts).
   std::int64_t count(const register_key& key) const;
   // The held document of the kind with the highest DI (of any kind when
-  // kind is any_kind); none when the archive holds none of the register.
-  static constexpr int any_kind = -1;
-  std::optional<archived_place> newest(const register_key& key, int kind) const;
+  // kind is none); none when the archive holds none of the register.
+  std::optional<archived_place> newest(const register_key& key, std::optional<number_kind> kind) const;
   // How many documents of any kind with DI in (after, upto] are held.
   std::int64_t held_between(const register_key& key, std::int64_t after, std::int64_t upto) const;
 
  private:
   tape_archive(sqlite3* db, std::string where);
-  std::vector<archive_document> read_documents(sqlite_statement& s, int kind) const;
+  std::vector<archive_document> read_documents(sqlite_statement& s, number_kind kind) const;
   void migrate(bool writable);
   void check_writable();
   std::int64_t register_id(const archive_document& doc);

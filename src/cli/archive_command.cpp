@@ -38,7 +38,7 @@ void print_summaries(const std::vector<ejscope::kind_summary>& list, std::ostrea
         previous->factory_number != k.factory_number)
       out << "register " << k.fiscal_number << " / " << k.factory_number << '\n';
     previous = &k;
-    out << "  " << (k.kind == ejscope::archive_kinds::z_report ? "Z-reports" : "receipts") << ": " << k.count
+    out << "  " << (k.kind == ejscope::number_kind::z_report ? "Z-reports" : "receipts") << ": " << k.count
         << ", numbers " << k.first_number << ".." << k.last_number << ", dates " << k.first_moment << " .. "
         << k.last_moment << ", gaps: " << gaps_text(k.gaps);
     if (k.conflicts > 0) out << ", " << k.conflicts << " changed text(s) kept beside the first";

@@ -11,7 +11,7 @@ namespace ejscope::cli {
 
 namespace {
 
-const char* kind_name(int kind) { return kind == archive_kinds::z_report ? "Z-report" : "receipt"; }
+const char* kind_name(number_kind kind) { return kind == number_kind::z_report ? "Z-report" : "receipt"; }
 
 }  // namespace
 

@@ -117,8 +117,8 @@ console_session::console_session(const connect_options& options, std::ostream& e
       wait_lines_(err),
       wait_(err, ::isatty(STDERR_FILENO) == 1),
       messages_(err, in, assume_yes),
-      core_(view_, wait_, messages_, timeouts_) {
-  watched_link& link = core_.link;
+      core_(link_, view_, wait_, messages_, timeouts_) {
+  watched_link& link = link_;
   link.set_reply_cap_ms(1000LL * options_.reply_wait);
   if (options_.deadline > 0)
     link.set_deadline(watched_link::steady::now() + std::chrono::seconds(options_.deadline));
@@ -129,7 +129,7 @@ console_session::console_session(const connect_options& options, std::ostream& e
   }
   connection_window& logic = core_.logic;
   logic.start();
-  logic.choose_protocol(options_.protocol == "kelvora" ? 1 : 0);
+  logic.choose_protocol(options_.protocol == "kelvora" ? protocol::kelvora : protocol::datecs);
   logic.choose_identifier_kind(options_.id_kind == "dev" ? 0 : 1);
   logic.edit_address(options_.host);
   logic.edit_identifier(text::utf8_to_cp1251(options_.id));
@@ -144,11 +144,11 @@ bool console_session::connect() {
 
 void console_session::disconnect() {
   if (core_.logic.state() == connection_state::connected) core_.logic.toggle_connection();
-  core_.link.close();
+  link_.close();
 }
 
 int console_session::finish(int status) {
-  const bool cut = core_.link.cut_by_deadline();
+  const bool cut = link_.cut_by_deadline();
   disconnect();
   if (!cut) return status;
   err_ << "ejscope: the deadline of " << options_.deadline

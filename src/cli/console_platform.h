@@ -14,6 +14,8 @@
 
 #include "cli/console_wait_lines.h"
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "window/connection_window.h"
 #include "link/platform.h"
 #include "link/timeouts.h"
@@ -66,7 +68,7 @@ class console_main_window_view final : public connection_view {
   void set_about_enabled(bool) override {}
   void set_address_text(const std::string&) override {}
   void set_identifier_text(const std::string&) override {}
-  void set_protocol_index(int) override {}
+  void show_protocol(protocol) override {}
   void set_id_kind_index(int) override {}
   void set_connect_caption(const std::string&) override {}
   void set_connect_enabled(bool) override {}
@@ -124,6 +126,8 @@ class console_session {
   console_wait_window wait_;
   console_message_box messages_;
   console_main_window_view view_;
+  posix_gateway_link socket_;
+  watched_link link_{socket_};
   connection_core core_;
 };
 

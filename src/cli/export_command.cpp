@@ -22,8 +22,8 @@
 namespace {
 
 using ejscope::archive_document;
-using ejscope::archive_kinds::receipt;
-using ejscope::archive_kinds::z_report;
+using ejscope::number_kind::receipt;
+using ejscope::number_kind::z_report;
 
 struct export_options {
   std::string archive;
@@ -39,13 +39,13 @@ struct export_options {
 std::vector<archive_document> selected(const ejscope::tape_archive& archive, const export_options& options,
                                        ejscope::export_what what, bool by_numbers) {
   const ejscope::register_key key{options.fn, ""};
-  std::vector<int> kinds;
+  std::vector<ejscope::number_kind> kinds;
   if (what != ejscope::export_what::z) kinds.push_back(receipt);
   // By numbers, the documents are receipts but for --what z: the two kinds' numbers are different numbers.
   if (what == ejscope::export_what::z || (what == ejscope::export_what::documents && !by_numbers))
     kinds.push_back(z_report);
   std::vector<archive_document> out;
-  for (int kind : kinds) {
+  for (const ejscope::number_kind kind : kinds) {
     std::vector<archive_document> part;
     if (!options.since.empty()) {
       part = archive.documents_in_period(key, kind, ejscope::cli::iso_minute("--since", options.since),

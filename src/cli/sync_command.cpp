@@ -23,8 +23,8 @@
 
 namespace {
 
-using ejscope::archive_kinds::receipt;
-using ejscope::archive_kinds::z_report;
+using ejscope::number_kind::receipt;
+using ejscope::number_kind::z_report;
 
 constexpr int exit_failed = 2;
 constexpr int exit_incomplete = 3;
@@ -37,7 +37,7 @@ struct sync_options {
   int chunk = 100;
 };
 
-const char* kind_words(int kind) { return kind == z_report ? "Z-report(s)" : "receipt(s)"; }
+const char* kind_words(ejscope::number_kind kind) { return kind == z_report ? "Z-report(s)" : "receipt(s)"; }
 
 // "YYYY-MM-DDThh:mm" as the request window's "dd.mm.yy hh:mm".
 std::string window_moment(const std::string& iso) {
@@ -54,7 +54,7 @@ std::string window_now() {
 }
 
 // Documents of each kind the archive holds for the register.
-std::int64_t held_count(const ejscope::tape_archive& archive, const ejscope::register_key& key, int kind) {
+std::int64_t held_count(const ejscope::tape_archive& archive, const ejscope::register_key& key, ejscope::number_kind kind) {
   std::int64_t count = 0;
   for (const ejscope::kind_summary& k : archive.summaries(key))
     if (k.kind == kind) count += k.count;
@@ -68,7 +68,7 @@ class sync_run {
       : request_(request), archive_(archive), lookup_(lookup), key_(std::move(key)), chunk_(chunk) {}
 
   // Asks [first, last] (to its end when last is none) in chunks; false when a request failed.
-  bool numbers(int kind, std::int32_t first, std::optional<std::int32_t> last) {
+  bool numbers(ejscope::number_kind kind, std::int32_t first, std::optional<std::int32_t> last) {
     request_.view().set_document_type(kind == z_report ? 0 : 1);
     for (std::int64_t lo = first; !last || lo <= *last; lo += chunk_) {
       std::int64_t hi = lo + chunk_ - 1;

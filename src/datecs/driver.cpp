@@ -44,9 +44,9 @@ void driver::diagnostic_info(const result_handler& handler, int user_value, int 
 }
 
 void driver::documents_output(const result_handler& handler, const std::string& /*password*/,
-                              int type, int number, int fragment) {
+                              number_kind kind, int number, int fragment) {
   execute(handler, 0, 0xA7,
-          join({std::to_string(type), std::to_string(number), std::to_string(fragment)}));
+          join({std::to_string(kind_digit(kind)), std::to_string(number), std::to_string(fragment)}));
 }
 
 void driver::interval_output_by_date(const result_handler& handler,

@@ -10,6 +10,7 @@
 #include "link/timeouts.h"
 #include "datecs/link_layer.h"
 #include "protocol/reply_record.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope::datecs {
 
@@ -34,7 +35,7 @@ class driver {
   bool last_abandoned() const { return abandoned_ || link_.aborted(); }
 
   void diagnostic_info(const result_handler& handler, int user_value, int flag);  // 5Ah
-  void documents_output(const result_handler& handler, const std::string& password, int type,
+  void documents_output(const result_handler& handler, const std::string& password, number_kind kind,
                         int number, int fragment);  // A7h
   void interval_output_by_date(const result_handler& handler, const std::string& password,
                                const std::string& sd, const std::string& st,

@@ -77,10 +77,10 @@ const reply_record& driver::read_header_line(const std::string& pw, int line, in
   return run_operation(0x23, pw + ";" + std::to_string(line) + ";", status);
 }
 
-const reply_record& driver::documents_output(const std::string& pw, int type, int number, int fragment,
+const reply_record& driver::documents_output(const std::string& pw, number_kind kind, int number, int fragment,
                                         int& status) {
   return run_operation(0xA7,
-                       pw + ";" + std::to_string(type) + ";" + std::to_string(number) + ";" +
+                       pw + ";" + std::to_string(kind_digit(kind)) + ";" + std::to_string(number) + ";" +
                            std::to_string(fragment) + ";",
                        status);
 }

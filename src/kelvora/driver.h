@@ -12,6 +12,7 @@
 #include "link/timeouts.h"
 #include "protocol/reply_record.h"
 #include "kelvora/link_layer.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope::kelvora {
 
@@ -51,7 +52,7 @@ class driver {
   // refused call returns unchanged.
   const reply_record& diagnostic_info(const std::string& pw, int& status);             // 80h
   const reply_record& read_header_line(const std::string& pw, int line, int& status);  // 23h
-  const reply_record& documents_output(const std::string& pw, int type, int number, int fragment,
+  const reply_record& documents_output(const std::string& pw, number_kind kind, int number, int fragment,
                                   int& status);  // A7h
   const reply_record& print_interval(const std::string& pw, int first, int last, int& status);  // EBh
   const reply_record& interval_output_by_date(const std::string& pw, const std::string& sd,

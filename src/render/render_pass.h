@@ -12,6 +12,7 @@
 #include "tape/documents.h"
 #include "render/document_header.h"
 #include "tape/number_map.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -22,6 +23,12 @@ inline constexpr int receipt = 1;        // "Чек"
 inline constexpr int check_and_z = 2;  // "Чек+Z-отчет"
 inline constexpr int cash_in_out = 3;  // "Внес./Изъят."
 }  // namespace document_types
+
+// The numbers a request of the document type counts: Z-report numbers for
+// "Z-отчет", receipt numbers for the others.
+inline number_kind numbers_counted(int document_type) {
+  return document_type == document_types::z_report ? number_kind::z_report : number_kind::receipt;
+}
 
 struct render_settings {
   int document_type = document_types::receipt;

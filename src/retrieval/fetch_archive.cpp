@@ -10,22 +10,22 @@ void fetch_archive::fail(const std::string& message) {
   if (report_) report_(out);
 }
 
-std::optional<std::string> fetch_archive::held_text(int doc_kind, std::int32_t number) {
+std::optional<std::string> fetch_archive::held_text(number_kind kind, std::int32_t number) {
   if (archive_ == nullptr || refetch_) return std::nullopt;
   try {
-    return archive_->held_text(key_, doc_kind, number);
+    return archive_->held_text(key_, kind, number);
   } catch (const archive_error& e) {
     fail(e.what());
     return std::nullopt;
   }
 }
 
-std::vector<fetch_piece> fetch_archive::pieces(int doc_kind, const number_range& part) {
+std::vector<fetch_piece> fetch_archive::pieces(number_kind kind, const number_range& part) {
   std::vector<fetch_piece> out;
   std::vector<std::int32_t> held;
   if (archive_ != nullptr && !refetch_) {
     try {
-      held = archive_->held_numbers(key_, doc_kind, part.lo, part.hi);
+      held = archive_->held_numbers(key_, kind, part.lo, part.hi);
     } catch (const archive_error& e) {
       fail(e.what());
     }

@@ -15,6 +15,7 @@
 #include "archive/tape_archive.h"
 #include "render/document_header.h"
 #include "retrieval/number_ranges.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -42,9 +43,9 @@ class fetch_archive {
   void set_report(std::function<void(const archive_outcome&)> report) { report_ = std::move(report); }
 
   // The archived text of that number, unless refetching.
-  std::optional<std::string> held_text(int doc_kind, std::int32_t number);
+  std::optional<std::string> held_text(number_kind kind, std::int32_t number);
   // [lo, hi] cut into the runs the archive holds and the runs it lacks, ascending.
-  std::vector<fetch_piece> pieces(int doc_kind, const number_range& part);
+  std::vector<fetch_piece> pieces(number_kind kind, const number_range& part);
 
   // Line `index` of the request's text came from the register whole.
   void pend_line(std::size_t index) { pending_lines_.push_back(index); }

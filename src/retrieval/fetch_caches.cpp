@@ -2,13 +2,13 @@
 
 namespace ejscope {
 
-void fetch_caches::pend_number(int doc_kind, int number) {
-  pending_cache_ = &numbers(doc_kind);
+void fetch_caches::pend_number(number_kind kind, int number) {
+  pending_cache_ = &numbers(kind);
   pending_numbers_.push_back(number);
 }
 
-void fetch_caches::pend_range(int doc_kind, const number_range& range) {
-  pending_interval_ = &ranges(doc_kind);
+void fetch_caches::pend_range(number_kind kind, const number_range& range) {
+  pending_interval_ = &ranges(kind);
   pending_ranges_.push_back(range);
 }
 

@@ -16,11 +16,11 @@ bool reply_broken(const reply_record* reply) {
   return reply == nullptr || (reply->flags & broken) != 0;
 }
 
-fetched_document fetch_document(journal_commands& commands, protocol p, int number, int doc_kind,
+fetched_document fetch_document(journal_commands& commands, protocol p, int number, number_kind kind,
                                 const std::string& password, std::size_t max_bytes) {
   fetched_document doc;
   for (int j = 0; j <= max_fragment_index; ++j) {
-    const reply_record* r = commands.documents_output(p, password, doc_kind, number, j);
+    const reply_record* r = commands.documents_output(p, password, kind, number, j);
     // No result, or a reply the driver flagged broken: whatever came so far
     // is not the whole document.
     if (reply_broken(r)) {

@@ -8,6 +8,7 @@
 #include "register/identification.h"
 #include "retrieval/journal_commands.h"
 #include "retrieval/text_limits.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -43,7 +44,7 @@ struct fetched_document {
 // value appends the base64 rule's bytes of fields[1]; count 1 ends it as
 // fetched; any other count ends it. Throws reply_field_error when fields[0]
 // of a two-field reply is not an integer.
-fetched_document fetch_document(journal_commands& commands, protocol p, int number, int doc_kind,
+fetched_document fetch_document(journal_commands& commands, protocol p, int number, number_kind kind,
                                 const std::string& password,
                                 std::size_t max_bytes = text_limits{}.document_bytes);
 

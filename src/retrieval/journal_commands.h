@@ -9,6 +9,7 @@
 #include "register/identification.h"
 #include "link/retry_counter.h"
 #include "protocol/reply_record.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -16,7 +17,7 @@ class journal_commands {
  public:
   virtual ~journal_commands() = default;
   // A7h: one fragment of one document.
-  virtual const reply_record* documents_output(protocol p, const std::string& password, int doc_kind,
+  virtual const reply_record* documents_output(protocol p, const std::string& password, number_kind kind,
                                           int number, int fragment) = 0;
   // EEh with print flag 0: the number range of a period (ddmmyy, hhmm texts).
   virtual const reply_record* interval_output_by_date(protocol p, const std::string& password,

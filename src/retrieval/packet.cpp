@@ -41,9 +41,9 @@ std::string request_packet(std::uint8_t command, const std::string& body) {
 
 }  // namespace
 
-std::string range_request(int doc_kind, std::int32_t first, std::int32_t last) {
+std::string range_request(number_kind kind, std::int32_t first, std::int32_t last) {
   std::string body;
-  body.push_back(static_cast<char>(doc_kind & 0xFF));
+  body.push_back(static_cast<char>(kind_digit(kind)));
   put_i32(body, first);
   put_i32(body, last);
   return request_packet(0x10, body);

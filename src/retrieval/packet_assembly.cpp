@@ -27,7 +27,7 @@ struct document_in_progress {
 }  // namespace
 
 range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::int32_t a, std::int32_t b,
-                             int doc_kind, std::vector<std::string>& xml_lines,
+                             number_kind kind, std::vector<std::string>& xml_lines,
                              const std::function<void(std::int32_t)>& on_packet, const text_limits& sizes) {
   range_outcome out;
   std::size_t taken = 0;  // bytes of the lines added, with their breaks
@@ -36,7 +36,7 @@ range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::in
   bool ended_by_register = false;
   std::int64_t next_number = a;  // the number after the last document the stream began
   std::string reply;
-  exchange_packet(link, limits, range_request(doc_kind, a, b), reply);
+  exchange_packet(link, limits, range_request(kind, a, b), reply);
   for (;;) {
     const reply_packet p = parse_reply_packet(reply);
     if (p.state == packet_state::empty) break;

@@ -11,6 +11,7 @@
 #include "link/gateway_link.h"
 #include "link/timeouts.h"
 #include "retrieval/text_limits.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -50,7 +51,7 @@ struct range_outcome {
 // The tail of a cut or foreign reply is read out and dropped.
 // Connection failures are raised as link_error.
 range_outcome exchange_range(gateway_link& link, const timeouts& limits, std::int32_t a, std::int32_t b,
-                             int doc_kind, std::vector<std::string>& xml_lines,
+                             number_kind kind, std::vector<std::string>& xml_lines,
                              const std::function<void(std::int32_t)>& on_packet, const text_limits& sizes = {});
 
 }  // namespace ejscope

@@ -10,14 +10,14 @@ namespace {
 // What the passes over one range gathered so far.
 class range_recovery {
  public:
-  range_recovery(gateway_link& link, const timeouts& limits, int doc_kind,
+  range_recovery(gateway_link& link, const timeouts& limits, number_kind kind,
                  const std::function<void(std::int32_t)>& on_packet, const text_limits& sizes)
-      : link_(link), limits_(limits), doc_kind_(doc_kind), on_packet_(on_packet), sizes_(sizes) {}
+      : link_(link), limits_(limits), kind_(kind), on_packet_(on_packet), sizes_(sizes) {}
 
   void pass(std::int32_t lo, std::int32_t hi) {
     std::vector<std::string> lines;
     const text_limits room{sizes_.document_bytes, sizes_.text_bytes > taken_ ? sizes_.text_bytes - taken_ : 0};
-    const range_outcome out = exchange_range(link_, limits_, lo, hi, doc_kind_, lines, on_packet_, room);
+    const range_outcome out = exchange_range(link_, limits_, lo, hi, kind_, lines, on_packet_, room);
     // exchange_range adds one line per whole document, in the order of `complete`.
     for (std::size_t k = 0; k < out.complete.size() && k < lines.size(); ++k) {
       const std::size_t size = lines[k].size();
@@ -72,7 +72,7 @@ class range_recovery {
  private:
   gateway_link& link_;
   const timeouts& limits_;
-  int doc_kind_;
+  number_kind kind_;
   const std::function<void(std::int32_t)>& on_packet_;
   const text_limits& sizes_;
   std::map<std::int32_t, std::string> got_;  // whole documents by number
@@ -87,10 +87,10 @@ class range_recovery {
 }  // namespace
 
 range_outcome exchange_range_recovering(gateway_link& link, const timeouts& limits, std::int32_t a, std::int32_t b,
-                                        int doc_kind, std::vector<std::string>& xml_lines,
+                                        number_kind kind, std::vector<std::string>& xml_lines,
                                         const std::function<void(std::int32_t)>& on_packet, const text_limits& sizes,
                                         retry_counter* retries) {
-  range_recovery recovery(link, limits, doc_kind, on_packet, sizes);
+  range_recovery recovery(link, limits, kind, on_packet, sizes);
   recovery.pass(a, b);
   while (const std::int32_t* missing = recovery.next_to_ask(a, b)) recovery.ask_again(*missing, b, retries);
   return recovery.finish(xml_lines);

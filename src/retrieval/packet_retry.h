@@ -13,6 +13,7 @@
 #include "link/timeouts.h"
 #include "retrieval/packet_assembly.h"
 #include "retrieval/text_limits.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -24,7 +25,7 @@ constexpr int max_range_retries = 2;
 // those asked again; `whole` holds when the register ended every stream and
 // nothing stayed missing. Each range asked again is noted in retries (when set).
 range_outcome exchange_range_recovering(gateway_link& link, const timeouts& limits, std::int32_t a, std::int32_t b,
-                                        int doc_kind, std::vector<std::string>& xml_lines,
+                                        number_kind kind, std::vector<std::string>& xml_lines,
                                         const std::function<void(std::int32_t)>& on_packet, const text_limits& sizes,
                                         retry_counter* retries);
 

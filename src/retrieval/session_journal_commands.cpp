@@ -13,15 +13,15 @@ const reply_record* session_journal_commands::kelvora_result(const reply_record&
 }
 
 const reply_record* session_journal_commands::documents_output(protocol p, const std::string& password,
-                                                          int doc_kind, int number, int fragment) {
+                                                          number_kind kind, int number, int fragment) {
   if (p == protocol::datecs) {
-    session_.datecs_driver().documents_output(session_.printer_results(), password, doc_kind, number,
+    session_.datecs_driver().documents_output(session_.printer_results(), password, kind, number,
                                               fragment);
     return datecs_result();
   }
   int status = 0;
   return kelvora_result(
-      session_.kelvora_driver().documents_output(password, doc_kind, number, fragment, status));
+      session_.kelvora_driver().documents_output(password, kind, number, fragment, status));
 }
 
 const reply_record* session_journal_commands::interval_output_by_date(

@@ -4,6 +4,7 @@
 // records are stored in last_reply.kelvora_reply.
 #include "register/register_session.h"
 #include "retrieval/journal_commands.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -11,7 +12,7 @@ class session_journal_commands final : public journal_commands {
  public:
   explicit session_journal_commands(register_session& session) : session_(session) {}
 
-  const reply_record* documents_output(protocol p, const std::string& password, int doc_kind, int number,
+  const reply_record* documents_output(protocol p, const std::string& password, number_kind kind, int number,
                                   int fragment) override;
   const reply_record* interval_output_by_date(protocol p, const std::string& password,
                                          const std::string& start_date, const std::string& start_time,

@@ -24,25 +24,21 @@ application::application(application_options options)
   main_window_form = std::make_unique<main_window>();
   qt_dialogs_.set_parent(main_window_form.get());
   gateway = std::make_unique<gateway_owner>();
-  replies = std::make_unique<reply_store>();
   attention_form = std::make_unique<attention_dialog>();
   wait_form = std::make_unique<wait_dialog>();
-  replies->session.emplace(gateway->link, *wait_form, *dialogs_, clock_, options_.times,
-                         [this] { return main_logic_->reconnect_target(); });
+  core_ = std::make_unique<connection_core>(gateway->link, *main_window_form, *wait_form, *dialogs_, options_.times);
   request_form = std::make_unique<request_dialog>(*attention_form);
   about_form = std::make_unique<about_dialog>(main_window_form.get());
   audit_form = std::make_unique<audit_findings_dialog>(request_form.get());
 
-  main_logic_ = std::make_unique<connection_window>(*main_window_form, gateway->link, *wait_form, *dialogs_, clock_,
-                                                    *replies->session, options_.times);
-  main_logic_->set_port_override(options_.port_override);
-  if (!options_.base_folder.empty()) main_logic_->set_base_folder(options_.base_folder);
-  journal_.emplace(*replies->session);
+  core_->logic.set_port_override(options_.port_override);
+  if (!options_.base_folder.empty()) core_->logic.set_base_folder(options_.base_folder);
+  journal_.emplace(core_->session);
   request_logic_ = std::make_unique<journal_window>(*request_form, *dialogs_, request_connection());
   archive_.emplace(*dialogs_);
   // A change that arrives while an action runs (an identifier typed during a
   // request) empties the model once that action is over, never under it.
-  main_logic_->set_model_reset([this] {
+  core_->logic.set_model_reset([this] {
     if (busy_)
       reset_pending_ = true;
     else
@@ -50,8 +46,8 @@ application::application(application_options options)
   });
   wire_main_window();
   wire_request_window();
-  main_logic_->start();
-  request_logic_->start(clock_.local_now());
+  core_->logic.start();
+  request_logic_->start(core_->clk.local_now());
 }
 
 application::~application() = default;
@@ -74,13 +70,13 @@ void application::run(const std::function<void()>& action) {
 }
 
 request_environment application::request_connection() {
-  return connection_environment(*main_logic_, gateway->link, *journal_, options_.times);
+  return connection_environment(core_->logic, gateway->link, *journal_, options_.times);
 }
 
 void application::follow_connection() {
-  if (main_logic_->state() == connection_state::connected) {
-    archive_->attach(*request_logic_, main_logic_->settings_path(), main_logic_->identifier(),
-                     main_logic_->id_kind_index());
+  if (core_->logic.state() == connection_state::connected) {
+    archive_->attach(*request_logic_, core_->logic.settings_path(), core_->logic.identifier(),
+                     core_->logic.id_kind_index());
   } else {
     archive_->detach(*request_logic_);
   }
@@ -127,7 +123,7 @@ void application::wire_request_window() {
 
 void application::wire_main_window() {
   main_window& form = *main_window_form;
-  connection_window& logic = *main_logic_;
+  connection_window& logic = core_->logic;
   // Activation work runs after the activation event itself has been handled.
   QObject::connect(&form, &main_window::activated, &form, [this, &logic] { run([&] { logic.activate(); }); },
                    Qt::QueuedConnection);
@@ -141,7 +137,10 @@ void application::wire_main_window() {
                      run([this] { follow_connection(); });
                    });
   QObject::connect(form.protocol_group, &radio_group::item_clicked, &form,
-                   [this, &logic](int index) { run([&] { logic.choose_protocol(index); }); });
+                   [this, &logic](int index) {
+                     // The group's items are the protocols in their order.
+                     run([&] { logic.choose_protocol(index == 1 ? protocol::kelvora : protocol::datecs); });
+                   });
   QObject::connect(form.identifier_kind_group, &radio_group::item_clicked, &form,
                    [this, &logic](int index) { run([&] { logic.choose_identifier_kind(index); }); });
   // Edits are forwarded even while an action runs: the logic set most of

@@ -12,7 +12,7 @@
 #include "window/connection_window.h"
 #include "link/platform.h"
 #include "link/posix_gateway_link.h"
-#include "register/register_session.h"
+#include "window/connection_core.h"
 #include "link/timeouts.h"
 #include "window/journal_window.h"
 #include "window/request_archive.h"
@@ -33,14 +33,6 @@ namespace ejscope::ui {
 struct gateway_owner {
   posix_gateway_link socket;
   painting_link link{socket};
-};
-
-// The store of the latest replies, held by the register session
-// together with the two drivers that fill it. The session is attached once
-// the wait window it counts down in exists.
-struct reply_store {
-  std::optional<register_session> session;
-  last_reply& replies() { return session->replies(); }
 };
 
 struct application_options {
@@ -64,12 +56,11 @@ class application {
   bool busy() const { return busy_; }
 
   dialog_service& dialogs() { return *dialogs_; }
-  connection_window& main_logic() { return *main_logic_; }
+  connection_window& main_logic() { return core_->logic; }
   journal_window& request_logic() { return *request_logic_; }
 
   std::unique_ptr<main_window> main_window_form;
   std::unique_ptr<gateway_owner> gateway;
-  std::unique_ptr<reply_store> replies;
   std::unique_ptr<attention_dialog> attention_form;
   std::unique_ptr<wait_dialog> wait_form;
   std::unique_ptr<request_dialog> request_form;
@@ -95,8 +86,9 @@ class application {
   application_options options_;
   qt_dialog_service qt_dialogs_;
   dialog_service* dialogs_;
-  system_clock clock_;
-  std::unique_ptr<connection_window> main_logic_;
+  // The register session and the main window's logic over the painting link,
+  // made once the wait window they count down in exists.
+  std::unique_ptr<connection_core> core_;
   std::optional<session_journal_commands> journal_;
   std::unique_ptr<journal_window> request_logic_;
   std::optional<request_archive> archive_;

@@ -108,7 +108,7 @@ void main_window::set_close_enabled(bool enabled) { close_button->setEnabled(ena
 void main_window::set_about_enabled(bool enabled) { about_action->setEnabled(enabled); }
 void main_window::set_address_text(const std::string& text) { address_edit->setText(from_cp1251(text)); }
 void main_window::set_identifier_text(const std::string& text) { identifier_edit->setText(from_cp1251(text)); }
-void main_window::set_protocol_index(int index) { protocol_group->set_item_index(index); }
+void main_window::show_protocol(protocol p) { protocol_group->set_item_index(static_cast<int>(p)); }
 void main_window::set_id_kind_index(int index) { identifier_kind_group->set_item_index(index); }
 void main_window::set_connect_caption(const std::string& text) { connect_button->setText(from_cp1251(text)); }
 void main_window::set_connect_enabled(bool enabled) { connect_button->setEnabled(enabled); }

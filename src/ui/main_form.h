@@ -33,7 +33,7 @@ class main_window : public QMainWindow, public connection_view {
   void set_about_enabled(bool enabled) override;
   void set_address_text(const std::string& text) override;
   void set_identifier_text(const std::string& text) override;
-  void set_protocol_index(int index) override;
+  void show_protocol(protocol p) override;
   void set_id_kind_index(int index) override;
   void set_connect_caption(const std::string& text) override;
   void set_connect_enabled(bool enabled) override;

@@ -15,7 +15,7 @@ inline request_environment connection_environment(const connection_window& main,
   env.link = &link;
   env.commands = &commands;
   env.limits = limits;
-  env.current_protocol = [&main] { return main.protocol_index() == 1 ? protocol::kelvora : protocol::datecs; };
+  env.current_protocol = [&main] { return main.chosen_protocol().value_or(protocol::datecs); };
   env.packet_mode = [&main] { return main.packet_mode(); };
   env.header = [&main] { return header_of(main.identification()); };
   env.show_quantity_form = [&main] { return main.show_quantity_form(); };

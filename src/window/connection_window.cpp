@@ -18,9 +18,9 @@ connection_window::connection_window(connection_view& view, gateway_link& link, 
 
 void connection_window::start() {
   view_.set_title(texts::window_title());
-  protocol_index_ = static_cast<int>(protocol::datecs);
+  protocol_ = protocol::datecs;
   id_kind_index_ = static_cast<int>(id_kind::fiscal);
-  view_.set_protocol_index(protocol_index_);
+  view_.show_protocol(*protocol_);
   view_.set_id_kind_index(id_kind_index_);
   show_not_connected();
 }
@@ -78,9 +78,9 @@ void connection_window::toggle_connection() {
   }
 }
 
-void connection_window::choose_protocol(int index) {
-  protocol_index_ = index;
-  if (protocol_index_ >= 0 && id_kind_index_ >= 0) {
+void connection_window::choose_protocol(protocol p) {
+  protocol_ = p;
+  if (id_kind_index_ >= 0) {
     view_.set_connect_enabled(true);
     reset_model();
   }
@@ -88,7 +88,7 @@ void connection_window::choose_protocol(int index) {
 
 void connection_window::choose_identifier_kind(int index) {
   id_kind_index_ = index;
-  if (protocol_index_ >= 0 && id_kind_index_ >= 0) view_.set_connect_enabled(true);
+  if (protocol_ && id_kind_index_ >= 0) view_.set_connect_enabled(true);
 }
 
 void connection_window::edit_address(const std::string& text) { address_ = text; }
@@ -103,7 +103,7 @@ void connection_window::set_base_folder(const std::filesystem::path& folder) { b
 
 std::uint16_t connection_window::port() const {
   if (port_override_ != 0) return port_override_;
-  return protocol_index_ == static_cast<int>(protocol::kelvora) ? kelvora_port : datecs_port;
+  return protocol_ == protocol::kelvora ? kelvora_port : datecs_port;
 }
 
 std::filesystem::path connection_window::settings_path() const {
@@ -145,7 +145,7 @@ bool connection_window::open_link() {
 
 void connection_window::connect() {
   read_first_connect_settings();
-  bool kelvora = protocol_index_ == static_cast<int>(protocol::kelvora);
+  bool kelvora = protocol_ == protocol::kelvora;
   link_.set_port(port());
   if (kelvora) commands_.kelvora_set_retry_count(reply_attempts_);
   link_.set_timeout_ms(timeouts_.stream_ms);

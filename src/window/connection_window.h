@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "link/access_request.h"
@@ -36,7 +37,7 @@ class connection_view {
   virtual void set_about_enabled(bool enabled) = 0;              // menu "О программе..."
   virtual void set_address_text(const std::string& text) = 0;    // address field
   virtual void set_identifier_text(const std::string& text) = 0; // identifier field
-  virtual void set_protocol_index(int index) = 0;                // protocol choice
+  virtual void show_protocol(protocol p) = 0;                    // protocol choice
   virtual void set_id_kind_index(int index) = 0;                 // identifier-kind choice
   virtual void set_connect_caption(const std::string& text) = 0; // connect button
   virtual void set_connect_enabled(bool enabled) = 0;            // connect button
@@ -59,7 +60,7 @@ class connection_window {
   void activate();
   void close();
   void toggle_connection();
-  void choose_protocol(int index);
+  void choose_protocol(protocol p);
   void choose_identifier_kind(int index);
   void edit_address(const std::string& text);
   void edit_identifier(const std::string& text);
@@ -80,7 +81,8 @@ class connection_window {
   bool show_quantity_form() const { return show_quantity_form_; }
   const std::string& address() const { return address_; }
   const std::string& identifier() const { return identifier_; }
-  int protocol_index() const { return protocol_index_; }
+  // None until start() chooses the first protocol.
+  std::optional<protocol> chosen_protocol() const { return protocol_; }
   int id_kind_index() const { return id_kind_index_; }
   std::uint16_t port() const;
   std::filesystem::path settings_path() const;
@@ -110,7 +112,7 @@ class connection_window {
 
   std::string address_;
   std::string identifier_;
-  int protocol_index_ = -1;
+  std::optional<protocol> protocol_;
   int id_kind_index_ = -1;
   bool show_quantity_form_ = false;
   bool first_connect_read_ = false;

@@ -99,7 +99,7 @@ void journal_window::fetch_by_numbers() {
     const int last = field_integer(view_.last_text());
     request_first_ = first;
     request_last_ = last;
-    const int doc_kind = view_.document_type() == 0 ? 0 : 1;
+    const number_kind kind = numbers_counted(view_.document_type());
     bool made = false;
     outcome_ = request_outcome::rejected;
     if (first <= 0) {
@@ -107,7 +107,7 @@ void journal_window::fetch_by_numbers() {
     } else if (last < first) {
       messages_.show(request_texts::last_before_first());
     } else {
-      assemble(first, last, doc_kind);
+      assemble(first, last, kind);
       store_.loaded = 1;
       made = true;
     }
@@ -156,7 +156,7 @@ void journal_window::fetch_by_period() {
       if (usable) {
         const int first = reply_integer(r->fields[0]);
         const int last = reply_integer(r->fields[1]);
-        assemble(first, last, 1);
+        assemble(first, last, number_kind::receipt);
         walk_xml(false);
         commit_pending(false);
         render_display();
@@ -271,8 +271,8 @@ void journal_window::render_display() {
   settings.document_type = view_.document_type();
   settings.header = env_.header();
   settings.show_quantity_form = env_.show_quantity_form();
-  render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_, caches_.numbers(0),
-                   display_, &shown_);
+  render_documents(store_, settings, view_.first_text(), view_.last_text(), z_doc_map_,
+                   caches_.numbers(number_kind::z_report), display_, &shown_);
   if (!incomplete_.empty()) {
     display_.append(request_texts::incomplete_documents() + joined_numbers(incomplete_));
     view_.incomplete_documents(incomplete_);
@@ -283,12 +283,12 @@ void journal_window::render_display() {
 
 // ---- the assemblies ----------------------------------------------------------
 
-void journal_window::assemble(int first, int last, int doc_kind) {
+void journal_window::assemble(int first, int last, number_kind kind) {
   covered_now_ = false;
   if (env_.packet_mode()) {
-    assemble_by_packets(first, last, doc_kind);
+    assemble_by_packets(first, last, kind);
   } else {
-    assemble_by_fragments(first, last, doc_kind);
+    assemble_by_fragments(first, last, kind);
   }
 }
 
@@ -346,26 +346,26 @@ void journal_window::show_progress(std::int64_t number, std::int64_t first, std:
   view_.set_progress(progress_text(progress_percent(number, first, last), number));
 }
 
-void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
+void journal_window::assemble_by_fragments(int first, int last, number_kind kind) {
   start_xml_lines();
-  const number_map& cache = caches_.numbers(doc_kind);
+  const number_map& cache = caches_.numbers(kind);
   const protocol p = env_.current_protocol();
   const std::string password = view_.password_text();
   // 64-bit counter: a last number of INT32_MAX must not wrap.
   for (std::int64_t n = first; n <= last; ++n) {
     const int i = static_cast<int>(n);
     if (cache.contains(i)) continue;
-    if (std::optional<std::string> held = archive_ != nullptr ? archive_->held_text(doc_kind, i) : std::nullopt) {
+    if (std::optional<std::string> held = archive_ != nullptr ? archive_->held_text(kind, i) : std::nullopt) {
       if (!add_xml_line(std::move(*held))) {
         incomplete_.push_back(i);
         break;
       }
-      caches_.pend_number(doc_kind, i);
+      caches_.pend_number(kind, i);
       continue;
     }
     view_.process_events();
     const int retries_before = retry_total();
-    fetched_document doc = fetch_document(*env_.commands, p, i, doc_kind, password, env_.sizes.document_bytes);
+    fetched_document doc = fetch_document(*env_.commands, p, i, kind, password, env_.sizes.document_bytes);
     if (retry_total() != retries_before) retried_.push_back(i);
     const bool whole_text = !doc.incomplete && !doc.text.empty();
     if (whole_text && !add_xml_line(std::move(doc.text))) {
@@ -377,16 +377,16 @@ void journal_window::assemble_by_fragments(int first, int last, int doc_kind) {
     if (doc.incomplete) {
       incomplete_.push_back(i);
     } else if (doc.fetched) {
-      caches_.pend_number(doc_kind, i);
+      caches_.pend_number(kind, i);
     }
     if (whole_text && archive_ != nullptr) archive_->pend_line(xml_lines_.size() - 1);
   }
   finish_xml_lines();
 }
 
-void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
+void journal_window::assemble_by_packets(int first, int last, number_kind kind) {
   start_xml_lines();
-  const number_ranges& ranges = caches_.ranges(doc_kind);
+  const number_ranges& ranges = caches_.ranges(kind);
   range_covered_ = ranges.covers(first, last);
   covered_now_ = range_covered_;
   if (range_covered_) {
@@ -400,19 +400,19 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
         pieces.push_back({part, false});
         continue;
       }
-      for (const fetch_piece& piece : archive_->pieces(doc_kind, part)) pieces.push_back(piece);
+      for (const fetch_piece& piece : archive_->pieces(kind, part)) pieces.push_back(piece);
     }
     for (const fetch_piece& piece : pieces) {
       const number_range& part = piece.range;
       if (piece.held) {
-        if (!add_held_range(part, doc_kind)) break;
+        if (!add_held_range(part, kind)) break;
         continue;
       }
       const std::size_t before = xml_lines_.size();
       const text_limits room{env_.sizes.document_bytes,
                              env_.sizes.text_bytes > xml_bytes_ ? env_.sizes.text_bytes - xml_bytes_ : 0};
       const range_outcome out = exchange_range_recovering(
-          *env_.link, env_.limits, part.lo, part.hi, doc_kind, xml_lines_,
+          *env_.link, env_.limits, part.lo, part.hi, kind, xml_lines_,
           [&](std::int32_t document) {
             show_progress(document, part.lo, part.hi);
             view_.process_events();
@@ -424,11 +424,11 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
         if (archive_ != nullptr) archive_->pend_line(i);
       }
       if (out.whole) {
-        caches_.pend_range(doc_kind, part);
+        caches_.pend_range(kind, part);
       } else {
         // Only the documents that came whole are held: asking again fetches the rest.
         for (std::int32_t n : out.complete)
-          if (n >= part.lo && n <= part.hi) caches_.pend_range(doc_kind, {n, n});
+          if (n >= part.lo && n <= part.hi) caches_.pend_range(kind, {n, n});
       }
       incomplete_.insert(incomplete_.end(), out.incomplete.begin(), out.incomplete.end());
       if (out.text_limit) {
@@ -440,17 +440,17 @@ void journal_window::assemble_by_packets(int first, int last, int doc_kind) {
   finish_xml_lines();
 }
 
-bool journal_window::add_held_range(const number_range& part, int doc_kind) {
+bool journal_window::add_held_range(const number_range& part, number_kind kind) {
   for (std::int64_t n = part.lo; n <= part.hi; ++n) {
-    std::optional<std::string> held = archive_->held_text(doc_kind, static_cast<std::int32_t>(n));
+    std::optional<std::string> held = archive_->held_text(kind, static_cast<std::int32_t>(n));
     if (!held || !add_xml_line(std::move(*held))) {
       // Not all of it is in the text: the numbers before n are held whole, the rest is not asked.
-      if (n > part.lo) caches_.pend_range(doc_kind, {part.lo, static_cast<std::int32_t>(n - 1)});
+      if (n > part.lo) caches_.pend_range(kind, {part.lo, static_cast<std::int32_t>(n - 1)});
       incomplete_.push_back(static_cast<std::int32_t>(n));
       return false;
     }
   }
-  caches_.pend_range(doc_kind, part);
+  caches_.pend_range(kind, part);
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "retrieval/period.h"
 #include "tape/number_map.h"
 #include "retrieval/text_limits.h"
+#include "protocol/number_kind.h"
 
 namespace ejscope {
 
@@ -115,8 +116,8 @@ class journal_window {
   // The two assemblies (also called by the requests): fill xml_lines and
   // write temp.xml. The caches are marked only after the walk of the request
   // succeeds; until then what the assembly fetched is pending.
-  void assemble_by_fragments(int first, int last, int doc_kind);
-  void assemble_by_packets(int first, int last, int doc_kind);
+  void assemble_by_fragments(int first, int last, number_kind kind);
+  void assemble_by_packets(int first, int last, number_kind kind);
 
   // How much text one request may gather (env.sizes until set).
   void set_text_limits(const text_limits& sizes) { env_.sizes = sizes; }
@@ -137,11 +138,11 @@ class journal_window {
   audit::audit_report audit_held_documents() const;
   // The display line where the document with that DI begins, when it is shown.
   std::optional<std::size_t> display_line_of(int di) const;
-  const number_map& fetched_z() const { return caches_.numbers(0); }
-  const number_map& fetched_docs() const { return caches_.numbers(1); }
+  const number_map& fetched_z() const { return caches_.numbers(number_kind::z_report); }
+  const number_map& fetched_docs() const { return caches_.numbers(number_kind::receipt); }
   // The ranges assembled in packet mode, per number kind: receipt numbers
-  // (doc_kind 1) and Z-report numbers (doc_kind 0) are different numbers.
-  const number_ranges& fetched_ranges(int doc_kind = 1) const { return caches_.ranges(doc_kind); }
+  // and Z-report numbers are different numbers.
+  const number_ranges& fetched_ranges(number_kind kind = number_kind::receipt) const { return caches_.ranges(kind); }
   const number_map& z_doc_map() const { return z_doc_map_; }
   bool range_covered() const { return range_covered_; }
   bool record_range() const { return record_range_; }
@@ -160,9 +161,9 @@ class journal_window {
   void begin_request();
   void end_request();
   void fail_request();
-  void assemble(int first, int last, int doc_kind);
+  void assemble(int first, int last, number_kind kind);
   // Adds the archived texts of a run the archive holds; false when the text limit stopped it.
-  bool add_held_range(const number_range& part, int doc_kind);
+  bool add_held_range(const number_range& part, number_kind kind);
   void walk_xml(bool sort);
   void commit_pending(bool record_ranges);
   void render_display();

@@ -48,7 +48,7 @@ void request_archive::report(const archive_outcome& outcome) {
     lines.push_back(outcome.failure + "; nothing of this request was archived, going on without the archive");
   for (const std::string& problem : outcome.unreadable) lines.push_back("a document shown was not archived: " + problem);
   for (const archive_conflict& c : outcome.stored.conflicts)
-    lines.push_back(std::string(c.kind == archive_kinds::z_report ? "Z-report " : "receipt ") + std::to_string(c.number) +
+    lines.push_back(std::string(c.kind == number_kind::z_report ? "Z-report " : "receipt ") + std::to_string(c.number) +
                     " came with a text other than the archived one; both are kept");
   if (lines.empty()) return;
   std::string text;

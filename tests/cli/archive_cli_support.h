@@ -1,6 +1,5 @@
 #pragma once
-// What the command-line tests of the archive share: running ejscope in a
-// scratch folder, the connection options for the in-process simulator and
+// What the command-line tests of the archive share: the connection options for the in-process simulator and
 // the document numbers the simulator was asked for.
 #include <sys/wait.h>
 
@@ -17,37 +16,16 @@
 #include <sqlite3.h>
 
 #include "integration/sim_harness.h"
+#include "support/cli_run.h"
 
 namespace ejscope::archive_cli {
 
 using testing::sim_harness;
 
-struct run_result {
-  int status = -1;
-  std::string out, err;
-};
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline std::filesystem::path scratch(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("archive_cli_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-inline run_result run(const std::filesystem::path& dir, const std::string& args) {
-  const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" + EJSCOPE_CLI_PATH + "' " + args +
-                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-}
+using testing::cli_outcome;
+using testing::file_bytes;
+using testing::run_cli_line;
+using testing::temp_folder;
 
 inline std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
   return std::string("--host 127.0.0.1 --port ") + std::to_string(sim.port(p)) + " --protocol " +

@@ -30,55 +30,55 @@ TEST(ArchiveFetch, NumbersTheArchiveHoldsAreNotAskedAgainAndTheTextIsTheSame) {
     for (auto p : {sim::register_protocol::datecs, sim::register_protocol::kelvora}) {
       SCOPED_TRACE(std::string(packet ? "packet " : "fragment ") + (p == sim::register_protocol::datecs ? "datecs" : "kelvora"));
       sim_harness sim(packet ? testing::sim_test_config() : fragment_config());
-      const auto dir = scratch(std::string(packet ? "p" : "f") + std::to_string(static_cast<int>(p)));
+      const temp_folder dir;
       const std::string c = "fetch " + connect_args(sim, p) + " --type both";
-      ASSERT_EQ(run(dir, c + " --from 3 --to 8 -o first.txt").status, 0);
+      ASSERT_EQ(run_cli_line(dir, c + " --from 3 --to 8 -o first.txt").status, 0);
       EXPECT_EQ(asked_numbers(sim.sim()), range_set(3, 8));
 
       sim.sim().clear_records();
-      const run_result again = run(dir, c + " --from 3 --to 8 -o again.txt");
+      const cli_outcome again = run_cli_line(dir, c + " --from 3 --to 8 -o again.txt");
       EXPECT_EQ(again.status, 0) << again.err;
       EXPECT_TRUE(asked_numbers(sim.sim()).empty());
-      EXPECT_EQ(read_file(dir / "again.txt"), read_file(dir / "first.txt"));
+      EXPECT_EQ(file_bytes(dir.file("again.txt")), file_bytes(dir.file("first.txt")));
 
       sim.sim().clear_records();
-      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o wider.txt").status, 0);
+      ASSERT_EQ(run_cli_line(dir, c + " --from 1 --to 12 -o wider.txt").status, 0);
       std::set<int> missing = range_set(1, 2);
       missing.merge(range_set(9, 12));
       EXPECT_EQ(asked_numbers(sim.sim()), missing);
-      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o plain.txt --no-archive").status, 0);
-      EXPECT_EQ(read_file(dir / "wider.txt"), read_file(dir / "plain.txt"));
+      ASSERT_EQ(run_cli_line(dir, c + " --from 1 --to 12 -o plain.txt --no-archive").status, 0);
+      EXPECT_EQ(file_bytes(dir.file("wider.txt")), file_bytes(dir.file("plain.txt")));
 
       sim.sim().clear_records();
-      ASSERT_EQ(run(dir, c + " --from 1 --to 12 -o re.txt --refetch").status, 0);
+      ASSERT_EQ(run_cli_line(dir, c + " --from 1 --to 12 -o re.txt --refetch").status, 0);
       EXPECT_EQ(asked_numbers(sim.sim()), range_set(1, 12));
-      EXPECT_EQ(tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only)->count({}), 12);
+      EXPECT_EQ(tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only)->count({}), 12);
     }
   }
 }
 
 TEST(ArchiveFetch, AChangedDocumentIsKeptBesideTheFirstAndReported) {
-  const auto dir = scratch("conflict");
+  const temp_folder dir;
   const std::string tape = sim::make_tape(30);
   {
     sim_harness sim(testing::sim_test_config(tape));
-    ASSERT_EQ(run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5").status, 0);
+    ASSERT_EQ(run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5").status, 0);
   }
   std::string changed = tape;
   const std::string name = text::utf8_to_cp1251("Хліб пшеничний 3\"");
   changed.replace(changed.find(name), name.size(), text::utf8_to_cp1251("Хліб, &quot;житній&quot; 3\""));
   sim_harness sim(testing::sim_test_config(changed));
-  const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5 --refetch");
+  const cli_outcome r = run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 5 --refetch");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("receipt 3 of register 3000123456/KV0000001 came with a text other than the archived one"),
             std::string::npos) << r.err;
-  const auto archive = tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only);
+  const auto archive = tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only);
   const std::vector<kind_summary> list = archive->summaries();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].count, 5);
   EXPECT_EQ(list[0].conflicts, 1);
   // The first text stays the one read; the changed one is kept beside it.
-  EXPECT_NE(archive->held_text({}, 1, 3)->find(name), std::string::npos);
+  EXPECT_NE(archive->held_text({}, number_kind::receipt, 3)->find(name), std::string::npos);
 }
 
 TEST(ArchiveFetch, IncompleteDocumentsAreNotArchived) {
@@ -88,27 +88,27 @@ TEST(ArchiveFetch, IncompleteDocumentsAreNotArchived) {
   bad.skip = 3;
   bad.times = -1;  // every packet from document 4 on: the re-asks cannot mend it
   sim.fault(bad);
-  const auto dir = scratch("incomplete");
-  const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
+  const temp_folder dir;
+  const cli_outcome r = run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
   ASSERT_EQ(r.status, 3) << r.err;
-  const auto archive = tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only);
-  const std::vector<std::int32_t> held = archive->held_numbers({}, 1, 1, 6);
+  const auto archive = tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only);
+  const std::vector<std::int32_t> held = archive->held_numbers({}, number_kind::receipt, 1, 6);
   EXPECT_EQ(held, (std::vector<std::int32_t>{1, 2, 3}));
   // Asking again fetches the ones that came incomplete, and only them.
   sim.sim().clear_faults();
   sim.sim().clear_records();
-  EXPECT_EQ(run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6").status, 0);
+  EXPECT_EQ(run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6").status, 0);
   EXPECT_EQ(asked_numbers(sim.sim()), (std::set<int>{4, 5, 6}));
-  EXPECT_EQ(archive->held_numbers({}, 1, 1, 6).size(), 6u);
+  EXPECT_EQ(archive->held_numbers({}, number_kind::receipt, 1, 6).size(), 6u);
 }
 
 TEST(ArchiveFetch, BadArchiveFilesAreToldAndTheFetchGoesOnWithoutThem) {
   sim_harness sim;
   const std::string c = "fetch " + connect_args(sim, sim::register_protocol::datecs) + " --type both --from 1 --to 4";
-  const auto plain_dir = scratch("bad_plain");
-  ASSERT_EQ(run(plain_dir, c + " --no-archive -o out.txt").status, 0);
-  EXPECT_FALSE(std::filesystem::exists(plain_dir / "ejscope.db"));
-  const std::string plain = read_file(plain_dir / "out.txt");
+  const temp_folder plain_dir;
+  ASSERT_EQ(run_cli_line(plain_dir, c + " --no-archive -o out.txt").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(plain_dir.file("ejscope.db")));
+  const std::string plain = file_bytes(plain_dir.file("out.txt"));
 
   sqlite3* holder = nullptr;
   const struct {
@@ -135,15 +135,15 @@ TEST(ArchiveFetch, BadArchiveFilesAreToldAndTheFetchGoesOnWithoutThem) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     if (std::string(k.what) == "read-only" && ::geteuid() == 0) continue;  // root writes any file
-    const auto dir = scratch(std::string("bad_") + k.what);
-    k.make(dir / "shop.db");
-    const std::string before = read_file(dir / "shop.db");
-    const run_result r = run(dir, c + " --archive shop.db -o out.txt");
+    const temp_folder dir;
+    k.make(dir.file("shop.db"));
+    const std::string before = file_bytes(dir.file("shop.db"));
+    const cli_outcome r = run_cli_line(dir, c + " --archive shop.db -o out.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("going on without the archive"), std::string::npos) << r.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), plain);
-    EXPECT_EQ(read_file(dir / "shop.db"), before);
+    EXPECT_EQ(file_bytes(dir.file("out.txt")), plain);
+    EXPECT_EQ(file_bytes(dir.file("shop.db")), before);
     if (holder != nullptr) {
       sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
       sqlite3_close(holder);
@@ -163,14 +163,13 @@ TEST(ArchiveFetch, TheSettingsFileNamesTheArchiveOrTurnsItOff) {
       {"[Archive]\r\nPath=\r\n", ""},
       {"[Archive]\r\nPath=shop.db\r\n", "shop.db"},
   };
-  int i = 0;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.ini);
-    const auto dir = scratch("ini" + std::to_string(i++));
-    if (*k.ini != 0) std::ofstream(dir / "ejscope.ini", std::ios::binary) << k.ini;
-    ASSERT_EQ(run(dir, c).status, 0);
+    const temp_folder dir;
+    if (*k.ini != 0) dir.put("ejscope.ini", k.ini);
+    ASSERT_EQ(run_cli_line(dir, c).status, 0);
     for (const char* name : {"ejscope.db", "shop.db"})
-      EXPECT_EQ(std::filesystem::exists(dir / name), std::string(name) == k.file) << name;
+      EXPECT_EQ(std::filesystem::exists(dir.file(name)), std::string(name) == k.file) << name;
   }
 }
 

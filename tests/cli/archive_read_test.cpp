@@ -21,20 +21,20 @@ using namespace archive_cli;
 // 09:40, receipt 10 at 09:50, Z-report 2 at 11:20.
 TEST(ArchiveList, CountsFirstAndLastNumbersDatesAndGapsPerRegisterAndKind) {
   sim_harness sim;
-  const auto dir = scratch("list");
+  const temp_folder dir;
   const std::string c = "fetch " + connect_args(sim, sim::register_protocol::datecs);
   for (const char* range : {"--type check --from 1 --to 4", "--type check --from 6 --to 6",
                             "--type check --from 8 --to 10", "--type z --from 1 --to 2"})
-    ASSERT_EQ(run(dir, c + " " + range).status, 0) << range;
-  const run_result all = run(dir, "archive list");
+    ASSERT_EQ(run_cli_line(dir, c + " " + range).status, 0) << range;
+  const cli_outcome all = run_cli_line(dir, "archive list");
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.out,
             "register 3000123456 / KV0000001\n"
             "  Z-reports: 2, numbers 1..2, dates 2016-03-01T09:40:00 .. 2016-03-01T11:20:00, gaps: none\n"
             "  receipts: 8, numbers 1..10, dates 2016-03-01T08:10:00 .. 2016-03-01T09:50:00, gaps: 5, 7\n");
-  EXPECT_EQ(run(dir, "archive list --fn 3000123456").out, all.out);
-  EXPECT_EQ(run(dir, "archive list --fn 9999999999").out, "the archive holds no documents of register 9999999999\n");
-  const run_result missing = run(dir, "archive list --archive nowhere.db");
+  EXPECT_EQ(run_cli_line(dir, "archive list --fn 3000123456").out, all.out);
+  EXPECT_EQ(run_cli_line(dir, "archive list --fn 9999999999").out, "the archive holds no documents of register 9999999999\n");
+  const cli_outcome missing = run_cli_line(dir, "archive list --archive nowhere.db");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("nowhere.db does not exist"), std::string::npos) << missing.err;
 }
@@ -43,7 +43,7 @@ TEST(ArchiveRender, EqualsTheRenderingOfTheFetchInEveryType) {
   for (bool packet : {true, false}) {
     SCOPED_TRACE(packet ? "packet" : "fragment");
     sim_harness sim(packet ? testing::sim_test_config() : fragment_config());
-    const auto dir = scratch(std::string("render_") + (packet ? "p" : "f"));
+    const temp_folder dir;
     const std::string fetch = "fetch " + connect_args(sim, sim::register_protocol::kelvora);
     const std::string render = "render --archive ejscope.db --fn 3000123456";
     const struct {
@@ -60,13 +60,13 @@ TEST(ArchiveRender, EqualsTheRenderingOfTheFetchInEveryType) {
     for (const auto& k : cases) {
       SCOPED_TRACE(std::string(k.type) + " " + k.range);
       const std::string what = std::string(" --type ") + k.type + " " + k.range;
-      std::filesystem::remove(dir / "fetched.txt");
-      const run_result fetched = run(dir, fetch + what + " -o fetched.txt");
+      std::filesystem::remove(dir.file("fetched.txt"));
+      const cli_outcome fetched = run_cli_line(dir, fetch + what + " -o fetched.txt");
       ASSERT_EQ(fetched.status, 0) << fetched.err;
-      const run_result archived = run(dir, render + what + " -o archived.txt");
+      const cli_outcome archived = run_cli_line(dir, render + what + " -o archived.txt");
       ASSERT_EQ(archived.status, 0) << archived.err;
-      const std::string text = read_file(dir / "archived.txt");
-      EXPECT_TRUE(text == read_file(dir / "fetched.txt")) << text;
+      const std::string text = file_bytes(dir.file("archived.txt"));
+      EXPECT_TRUE(text == file_bytes(dir.file("fetched.txt"))) << text;
       EXPECT_EQ(text.size() > 200, k.shown);
     }
   }
@@ -74,8 +74,8 @@ TEST(ArchiveRender, EqualsTheRenderingOfTheFetchInEveryType) {
 
 TEST(ArchiveExportCli, ChoosesTheDocumentsByNumbersDatesOrAll) {
   sim_harness sim;
-  const auto dir = scratch("export");
-  ASSERT_EQ(run(dir, "sync " + connect_args(sim, sim::register_protocol::datecs) + " --since '01.03.16 00:00'").status, 0);
+  const temp_folder dir;
+  ASSERT_EQ(run_cli_line(dir, "sync " + connect_args(sim, sim::register_protocol::datecs) + " --since '01.03.16 00:00'").status, 0);
   const std::string e = "export --fn 3000123456";
   const struct {
     const char* args;
@@ -96,7 +96,7 @@ TEST(ArchiveExportCli, ChoosesTheDocumentsByNumbersDatesOrAll) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.args);
-    const run_result r = run(dir, e + " " + k.args);
+    const cli_outcome r = run_cli_line(dir, e + " " + k.args);
     ASSERT_EQ(r.status, 0) << r.err;
     const bool csv = std::string(k.args).find("json") == std::string::npos;
     std::vector<std::string> lines;
@@ -120,15 +120,15 @@ TEST(ArchiveReaders, ABadArchiveFileIsToldAndNothingIsWritten) {
                             "export --archive shop.db --fn 3000123456",
                             "render --archive shop.db --fn 3000123456 --type check --from 1 --to 2"};
   for (const auto& f : files) {
-    const auto dir = scratch(std::string("readers_") + f.what);
-    f.make(dir / "shop.db");
-    const std::string before = read_file(dir / "shop.db");
+    const temp_folder dir;
+    f.make(dir.file("shop.db"));
+    const std::string before = file_bytes(dir.file("shop.db"));
     for (const char* command : commands) {
       SCOPED_TRACE(std::string(f.what) + ": " + command);
-      const run_result r = run(dir, command);
+      const cli_outcome r = run_cli_line(dir, command);
       EXPECT_EQ(r.status, 1);
       EXPECT_NE(r.err.find(f.message), std::string::npos) << r.err;
-      EXPECT_EQ(read_file(dir / "shop.db"), before);
+      EXPECT_EQ(file_bytes(dir.file("shop.db")), before);
     }
   }
 }

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "text/cp1251.h"
+#include "support/cli_run.h"
 #include "unit/render_support.h"
 
 namespace {
 
-using ejscope::cli_testing::run;
-using ejscope::render_testing::scratch_folder;
+using ejscope::testing::run_cli;
+using ejscope::testing::temp_folder;
 
 const std::string sample = std::string(EJSCOPE_SOURCE_DIR) + "/samples/tape.xml";
 
@@ -96,8 +96,8 @@ std::optional<std::map<std::string, std::string>> parse_flat_object(const std::s
 // are the lines' sums where the rules subtract refused sales, and the second
 // shift's Z-report counts one of them as sold.
 TEST(AuditCli, TheSampleFailsOnlyOnItsRefusedSaleReceipts) {
-  scratch_folder folder;
-  const auto result = run(folder, {"audit", sample, "--json"});
+  temp_folder folder;
+  const auto result = run_cli(folder, {"audit", sample, "--json"});
   EXPECT_EQ(result.status, 4) << result.err;
   std::set<std::string> found;
   for (const std::string& line : lines_of(result.out)) {
@@ -108,13 +108,13 @@ TEST(AuditCli, TheSampleFailsOnlyOnItsRefusedSaleReceipts) {
   EXPECT_EQ(found, (std::set<std::string>{"104 receipt.total", "104 receipt.vat", "114 receipt.total",
                                           "114 receipt.vat", "116 z.shift-totals"}));
   // Outside them, the sample adds up.
-  const auto rest = run(folder, {"audit", sample, "--from", "105", "--to", "113"});
+  const auto rest = run_cli(folder, {"audit", sample, "--from", "105", "--to", "113"});
   EXPECT_EQ(rest.status, 0) << rest.out;
   EXPECT_NE(rest.out.find("9 document(s), 0 error(s), 0 warning(s)"), std::string::npos) << rest.out;
 }
 
 TEST(AuditCli, ExitStatusTellsErrorsWarningsAndUnreadableTapes) {
-  scratch_folder folder;
+  temp_folder folder;
   const auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(folder.file(name), std::ios::binary) << bytes;
     return folder.file(name);
@@ -139,7 +139,7 @@ TEST(AuditCli, ExitStatusTellsErrorsWarningsAndUnreadableTapes) {
       {{"audit", folder.file("missing.xml")}, 1, ""},
   };
   for (const auto& c : cases) {
-    const auto result = run(folder, c.args);
+    const auto result = run_cli(folder, c.args);
     EXPECT_EQ(result.status, c.status) << c.args[1] << "\n" << result.out << result.err;
     EXPECT_NE(result.out.find(c.output_part), std::string::npos) << result.out;
     if (c.status == 1) {
@@ -150,10 +150,10 @@ TEST(AuditCli, ExitStatusTellsErrorsWarningsAndUnreadableTapes) {
 }
 
 TEST(AuditCli, JsonLinesCarryEveryKeyAndEscapeTheTapesTexts) {
-  scratch_folder folder;
+  temp_folder folder;
   std::ofstream(folder.file("header.xml"), std::ios::binary)
       << tape_of(receipt(1, 1, 1000) + receipt(2, 2, 990, "30&quot;\\ЖК"));
-  const auto result = run(folder, {"audit", folder.file("header.xml"), "--json"});
+  const auto result = run_cli(folder, {"audit", folder.file("header.xml"), "--json"});
   EXPECT_EQ(result.status, 4);
   const std::vector<std::string> lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;

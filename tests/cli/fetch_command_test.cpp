@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "integration/sim_harness.h"
+#include "support/cli_run.h"
 #include "tape/tape_walker.h"
 #include "render/display_file.h"
 #include "render/render_pass.h"
@@ -21,35 +22,11 @@
 namespace ejscope {
 namespace {
 
+using testing::cli_outcome;
+using testing::file_bytes;
+using testing::run_cli_line;
 using testing::sim_harness;
-
-struct run_result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::filesystem::path scratch(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("fetch_cli_" + name);
-  std::filesystem::remove_all(dir);  // a fetch leaves its archive here; each test starts without one
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-run_result run(const std::filesystem::path& dir, const std::string& args, const std::string& input = "") {
-  const auto in = dir / "stdin.txt", out = dir / "stdout.txt", err = dir / "stderr.txt";
-  std::ofstream(in) << input;
-  const std::string command = "cd '" + dir.string() + "' && '" + EJSCOPE_CLI_PATH + "' " + args + " <'" +
-                              in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-}
+using testing::temp_folder;
 
 std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
   return std::string("--host 127.0.0.1 --port ") + std::to_string(sim.port(p)) + " --protocol " +
@@ -59,14 +36,14 @@ std::string connect_args(const sim_harness& sim, sim::register_protocol p) {
 
 // What the window would save for the tape rendered over [first, last].
 std::string offline_file(const std::string& tape, int type, int first, int last,
-                         const std::vector<std::string>& header, int header_last, const std::filesystem::path& dir) {
+                         const std::vector<std::string>& header, int header_last, const temp_folder& dir) {
   render_settings settings;
   settings.document_type = type;
   settings.header = register_header{header, header_last};
   ejscope::display_lines lines;
   render_tape(tape, settings, std::to_string(first), std::to_string(last), lines);
-  save_display(lines, (dir / "offline.txt").string());
-  return read_file(dir / "offline.txt");
+  save_display(lines, dir.file("offline.txt").string());
+  return file_bytes(dir.file("offline.txt"));
 }
 
 // The tape text of only the documents a request of that kind brings for
@@ -87,17 +64,17 @@ TEST(FetchCommand, SavesWhatTheWindowWouldSaveInEachProtocolAndMode) {
   for (bool packet : {true, false}) {
     sim_harness sim(packet ? testing::sim_test_config(sim::make_tape(30)) : fragment_config());
     for (auto p : {sim::register_protocol::datecs, sim::register_protocol::kelvora}) {
-      const auto dir = scratch(std::string(packet ? "packet" : "fragment") + std::to_string(static_cast<int>(p)));
-      const run_result r = run(dir, "fetch " + connect_args(sim, p) + " --type both --from 3 --to 12 -o out.txt --xml t.xml");
+      const temp_folder dir;
+      const cli_outcome r = run_cli_line(dir, "fetch " + connect_args(sim, p) + " --type both --from 3 --to 12 -o out.txt --xml t.xml");
       EXPECT_EQ(r.status, 0) << r.err;
       // Datecs registers give no header lines: the fixed ones are printed.
       std::vector<std::string> header = p == sim::register_protocol::kelvora ? sim.identity().header_lines
                                                                               : std::vector<std::string>{};
       const int header_last = header.empty() ? 0 : static_cast<int>(header.size()) - 1;
       // Receipts 3 ... 12 (Z-report 1 lies between them but is not asked by receipt numbers).
-      EXPECT_EQ(read_file(dir / "out.txt"),
+      EXPECT_EQ(file_bytes(dir.file("out.txt")),
                 offline_file(tape_of(sim.tape(), sim::kind_document, 3, 12), 2, 3, 12, header, header_last, dir));
-      EXPECT_EQ(read_file(dir / "t.xml").rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<RQ V=\"1\">\r\n", 0), 0u);
+      EXPECT_EQ(file_bytes(dir.file("t.xml")).rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<RQ V=\"1\">\r\n", 0), 0u);
     }
   }
 }
@@ -120,11 +97,11 @@ TEST(FetchCommand, ReceiptNumbersOfTheSampleTapeAreWhatIsShown) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.type) + " " + std::to_string(k.first) + ".." + std::to_string(k.last));
-    const auto dir = scratch(std::string("sample_") + k.type + std::to_string(k.first));
-    const run_result r = run(dir, "fetch " + c + " --type " + k.type + " --from " + std::to_string(k.first) +
+    const temp_folder dir;
+    const cli_outcome r = run_cli_line(dir, "fetch " + c + " --type " + k.type + " --from " + std::to_string(k.first) +
                                       " --to " + std::to_string(k.last) + " -o out.txt");
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string shown = read_file(dir / "out.txt");
+    const std::string shown = file_bytes(dir.file("out.txt"));
     EXPECT_EQ(shown, offline_file(tape_of(sim.tape(), k.kind, k.first, k.last), k.type_index, k.first, k.last, {}, 0, dir));
     // The whole tape rendered over the same numbers shows the same receipts.
     if (k.type_index != 2) {
@@ -141,8 +118,8 @@ TEST(FetchCommand, IncompleteDocumentsAreNamedOnStandardError) {
   bad.skip = 3;
   bad.times = -1;  // every packet from document 4 on: the re-asks cannot mend it
   sim.fault(bad);
-  const auto dir = scratch("incomplete");
-  const run_result r = run(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
+  const temp_folder dir;
+  const cli_outcome r = run_cli_line(dir, "fetch " + connect_args(sim, sim::register_protocol::kelvora) + " --type check --from 1 --to 6");
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find("documents that came incomplete"), std::string::npos) << r.err;
   EXPECT_FALSE(r.out.empty());  // the text went to standard output
@@ -161,32 +138,32 @@ TEST(FetchCommand, ExitStatusOfFailures) {
       {"fetch " + c + " --since \"15.03.16 00:00\" --until \"14.03.16 00:00\"", 2},
       {"fetch --host 127.0.0.1 --port 1 --protocol datecs --id X --from 1 --to 2 --timeout-scale 60", 1},
   };
-  for (const auto& k : cases) EXPECT_EQ(run(scratch("failures"), k.args).status, k.status) << k.args;
+  for (const auto& k : cases) EXPECT_EQ(run_cli_line(temp_folder{}, k.args).status, k.status) << k.args;
 }
 
 TEST(FetchCommand, ByPeriodAndNumberLookUp) {
   sim_harness sim;
-  const auto dir = scratch("period");
+  const temp_folder dir;
   const std::string c = connect_args(sim, sim::register_protocol::kelvora);
   // Documents 6 ... 12 (09:00 ... 10:00): receipts 6 ... 11 and Z-report 1 (09:40).
   const std::string period = " --since \"01.03.16 09:00\" --until \"01.03.16 10:00\"";
-  const run_result numbers = run(dir, "numbers " + c + period);
+  const cli_outcome numbers = run_cli_line(dir, "numbers " + c + period);
   EXPECT_EQ(numbers.status, 0) << numbers.err;
   EXPECT_EQ(numbers.out, "6 11\n");
-  const run_result fetched = run(dir, "fetch " + c + " --type both" + period + " -o out.txt");
+  const cli_outcome fetched = run_cli_line(dir, "fetch " + c + " --type both" + period + " -o out.txt");
   EXPECT_EQ(fetched.status, 0) << fetched.err;
-  EXPECT_EQ(read_file(dir / "out.txt"),
+  EXPECT_EQ(file_bytes(dir.file("out.txt")),
             offline_file(tape_of(sim.tape(), sim::kind_document, 6, 11), 2, 6, 11, sim.identity().header_lines,
                          static_cast<int>(sim.identity().header_lines.size()) - 1, dir));
 }
 
 TEST(PrintCommand, AsksUnlessYes) {
   sim_harness sim;
-  const auto dir = scratch("print");
+  const temp_folder dir;
   const std::string c = connect_args(sim, sim::register_protocol::datecs);
-  EXPECT_EQ(run(dir, "print " + c + " --type check --from 5 --to 9", "n\n").status, 2);
+  EXPECT_EQ(run_cli_line(dir, "print " + c + " --type check --from 5 --to 9", testing::cli_options{"n\n", false, ""}).status, 2);
   EXPECT_TRUE(sim.sim().printed().empty());
-  EXPECT_EQ(run(dir, "print " + c + " --type check --from 5 --to 9 --yes").status, 0);
+  EXPECT_EQ(run_cli_line(dir, "print " + c + " --type check --from 5 --to 9 --yes").status, 0);
   ASSERT_EQ(sim.sim().printed().size(), 1u);
   EXPECT_EQ(sim.sim().printed()[0].first, 5);
   EXPECT_EQ(sim.sim().printed()[0].last, 9);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "integration/sim_harness.h"
+#include "support/cli_run.h"
 
 namespace ejscope {
 namespace {
@@ -18,36 +19,16 @@ namespace {
 using testing::sim_harness;
 using testing::sim_test_config;
 
-struct program_run {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::cli_outcome;
 
-// Runs the command line with the arguments (already quoted for the shell)
-// from a temporary folder, so that no settings file of the tree is read.
-// scale divides every time-out. interrupt_after: when not empty, the program runs in the background and
+// Runs ejscope identify with the arguments (already quoted for the shell).
+// scale divides every time-out. interrupt_after: when not empty, the program
 // gets SIGINT (Ctrl-C) after that many seconds.
-program_run run_identify(const std::string& args, int scale = 400, const std::string& interrupt_after = {}) {
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "identify_cli";
-  std::filesystem::create_directories(folder);
-  std::filesystem::path err_file = folder / "stderr.txt";
-  std::string command = "cd '" + folder.string() + "' && '" + EJSCOPE_CLI_PATH + "' identify " + args +
-                        " --timeout-scale " + std::to_string(scale) + " 2>'" + err_file.string() + "' </dev/null";
-  if (!interrupt_after.empty()) {
-    command = "(" + command + ") & p=$!; sleep " + interrupt_after + "; kill -INT $p; wait $p";
-  }
-  program_run run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int rc = ::pclose(pipe);
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::ifstream in(err_file, std::ios::binary);
-  run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return run;
+cli_outcome run_identify(const std::string& args, int scale = 400, const std::string& interrupt_after = {}) {
+  const testing::temp_folder folder;
+  testing::cli_options options;
+  options.interrupt_after = interrupt_after;
+  return testing::run_cli_line(folder, "identify " + args + " --timeout-scale " + std::to_string(scale), options);
 }
 
 std::string target(const sim_harness& sim, sim::register_protocol p) {
@@ -58,7 +39,7 @@ TEST(identify_cli, datecs_register) {
   sim::config cfg = sim_test_config();
   cfg.register_identity.set_firmware_date(2015, 12, 3);
   sim_harness sim(cfg);
-  program_run run = run_identify(target(sim, sim::register_protocol::datecs) +
+  cli_outcome run = run_identify(target(sim, sim::register_protocol::datecs) +
                                  " --protocol datecs --id 3000123456");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("panel 3: 3Dec15\n"), std::string::npos) << run.out;
@@ -68,7 +49,7 @@ TEST(identify_cli, datecs_register) {
 
 TEST(identify_cli, kelvora_register_with_header_lines) {
   sim_harness sim;
-  program_run run = run_identify(target(sim, sim::register_protocol::kelvora) +
+  cli_outcome run = run_identify(target(sim, sim::register_protocol::kelvora) +
                                  " --protocol kelvora --id KV0000001 --id-kind dev");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("panel 3: Jan 15 2016\n"), std::string::npos) << run.out;
@@ -105,7 +86,7 @@ TEST(identify_cli, failures_give_a_message_and_a_non_zero_status) {
     }
     auto p = c.args.find("kelvora") != std::string::npos ? sim::register_protocol::kelvora
                                                          : sim::register_protocol::datecs;
-    program_run run = run_identify(target(sim, p) + c.args);
+    cli_outcome run = run_identify(target(sim, p) + c.args);
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.name;
@@ -119,7 +100,7 @@ TEST(identify_cli, ctrl_c_aborts_the_wait) {
   rule.on_handshake = true;
   sim.fault(rule);
   // Real time-outs: only the abort ends the wait of up to eight minutes.
-  program_run run = run_identify(target(sim, sim::register_protocol::datecs) + " --protocol datecs --id 3000123456",
+  cli_outcome run = run_identify(target(sim, sim::register_protocol::datecs) + " --protocol datecs --id 3000123456",
                                  1, "0.5");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Сервер не отвечает, проверьте настройки РРО"), std::string::npos) << run.err;
@@ -131,7 +112,7 @@ TEST(identify_cli, no_gateway_at_the_address) {
     sim_harness sim;
     port = sim.datecs_port();
   }
-  program_run run = run_identify("--host 127.0.0.1 --port " + std::to_string(port) +
+  cli_outcome run = run_identify("--host 127.0.0.1 --port " + std::to_string(port) +
                                  " --protocol datecs --id 3000123456");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Сервер не отвечает, проверьте IP адрес"), std::string::npos) << run.err;
@@ -140,7 +121,7 @@ TEST(identify_cli, no_gateway_at_the_address) {
 TEST(identify_cli, bad_arguments_are_refused) {
   for (const char* args : {"--host 127.0.0.1 --protocol other --id 1", "--host 127.0.0.1 --protocol datecs",
                            "--host 127.0.0.1 --protocol datecs --id 1 --id-kind serial"}) {
-    program_run run = run_identify(args);
+    cli_outcome run = run_identify(args);
     EXPECT_NE(run.status, 0) << args;
   }
 }

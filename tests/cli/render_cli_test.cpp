@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_run.h"
 #include "text/cp1251.h"
+#include "support/cli_run.h"
 #include "unit/render_support.h"
 
 namespace {
 
-using ejscope::cli_testing::run;
-using ejscope::render_testing::file_bytes;
-using ejscope::render_testing::scratch_folder;
+using ejscope::testing::run_cli;
+using ejscope::testing::file_bytes;
+using ejscope::testing::temp_folder;
 
 const std::string source_dir = EJSCOPE_SOURCE_DIR;
 const std::string sample = source_dir + "/samples/tape.xml";
@@ -60,17 +60,17 @@ TEST(RenderCli, PrintsOrSavesTheSampleExactlyAsTheGoldenTexts) {
         "вул. Хрещатик, 22", "--header", "м. Київ"}},
       {"tape_service.txt", {"--type", "service", "--from", "1", "--to", "99"}},
   };
-  scratch_folder folder;
+  temp_folder folder;
   for (const auto& c : cases) {
     std::vector<std::string> args = {"render", sample};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto printed = run(folder, args);
+    const auto printed = run_cli(folder, args);
     EXPECT_EQ(printed.status, 0) << c.golden << ": " << printed.err;
     EXPECT_EQ(printed.out, as_terminal_text(golden(c.golden))) << c.golden;
     EXPECT_EQ(printed.err, "");
 
     args.insert(args.end(), {"-o", folder.file("out.txt")});
-    const auto saved = run(folder, args);
+    const auto saved = run_cli(folder, args);
     EXPECT_EQ(saved.status, 0) << c.golden;
     EXPECT_EQ(saved.out, "");
     EXPECT_EQ(file_bytes(folder.file("out.txt")), golden(c.golden)) << c.golden;
@@ -79,7 +79,7 @@ TEST(RenderCli, PrintsOrSavesTheSampleExactlyAsTheGoldenTexts) {
 }
 
 TEST(RenderCli, ATapeThatCannotBeProcessedGivesTheFailureLinesAndStatusOne) {
-  scratch_folder folder;
+  temp_folder folder;
   write_file(folder.file("bad_number.xml"), tape_of("<DAT DI=\"abc\"><C T=\"0\"/></DAT><MAC/>"));
   write_file(folder.file("not_xml.xml"), "<RQ V=\"1\"><DAT>");
   // A tape one byte over 2 GiB as a sparse file: refused by its size, without a byte read.
@@ -102,20 +102,20 @@ TEST(RenderCli, ATapeThatCannotBeProcessedGivesTheFailureLinesAndStatusOne) {
       {{"render", sample, "--type", "check", "--from", "1", "--to", "9.5"}, {"'9.5' is not a valid integer value"}},
   };
   for (const auto& c : cases) {
-    const auto result = run(folder, c.args);
+    const auto result = run_cli(folder, c.args);
     EXPECT_EQ(result.status, 1) << c.args[1];
     EXPECT_EQ(result.out, failure_lines) << c.args[1];
     for (const auto& part : c.message_parts) EXPECT_NE(result.err.find(part), std::string::npos) << result.err;
   }
   // Saved, the failure lines are in the save format.
-  const auto saved = run(folder, {"render", folder.file("bad_number.xml"), "--type", "z", "--from", "1", "--to", "1",
+  const auto saved = run_cli(folder, {"render", folder.file("bad_number.xml"), "--type", "z", "--from", "1", "--to", "1",
                                   "-o", folder.file("out.txt")});
   EXPECT_EQ(saved.status, 1);
   EXPECT_EQ(as_terminal_text(file_bytes(folder.file("out.txt"))), failure_lines);
 }
 
 TEST(RenderCli, ADocumentThatStopsEarlyIsLoggedAndGivesStatusTwo) {
-  scratch_folder folder;
+  temp_folder folder;
   const std::string documents =
       "<DAT FN=\"1\" TN=\"T\" ZN=\"Z\" DI=\"1\"><C T=\"0\" CN=\"1\" ON=\"A\"><P N=\"1\" NM=\"X\" SM=\"100\" TX=\"\"/>"
       "<E N=\"2\" NO=\"1\" SM=\"100\"/></C><TS>20240115090000</TS></DAT><MAC DI=\"1\"/>"
@@ -126,7 +126,7 @@ TEST(RenderCli, ADocumentThatStopsEarlyIsLoggedAndGivesStatusTwo) {
 
   std::vector<std::string> args = {"render", folder.file("tape.xml")};
   args.insert(args.end(), range.begin(), range.end());
-  const auto in_working_folder = run(folder, args);
+  const auto in_working_folder = run_cli(folder, args);
   EXPECT_EQ(in_working_folder.status, 2);
   EXPECT_EQ(file_bytes(folder.file("error.log")), "'' is not a valid integer value\r\n");
   EXPECT_NE(in_working_folder.out.find("000000002"), std::string::npos);  // the pass went on
@@ -134,13 +134,13 @@ TEST(RenderCli, ADocumentThatStopsEarlyIsLoggedAndGivesStatusTwo) {
 
   args.insert(args.end(), {"--error-log", folder.file("other.log")});
   std::filesystem::remove(folder.file("error.log"));
-  EXPECT_EQ(run(folder, args).status, 2);
+  EXPECT_EQ(run_cli(folder, args).status, 2);
   EXPECT_EQ(file_bytes(folder.file("other.log")), "'' is not a valid integer value\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder.file("error.log")));
 }
 
 TEST(RenderCli, RejectsWrongOptionsAndAnUnwritableOutput) {
-  scratch_folder folder;
+  temp_folder folder;
   std::vector<std::string> ten_headers = {"render", sample, "--type", "check", "--from", "1", "--to", "2"};
   for (int i = 0; i < 10; ++i) ten_headers.insert(ten_headers.end(), {"--header", "h" + std::to_string(i)});
   const std::vector<std::vector<std::string>> cases = {
@@ -150,19 +150,19 @@ TEST(RenderCli, RejectsWrongOptionsAndAnUnwritableOutput) {
       ten_headers,
   };
   for (const auto& args : cases) {
-    const auto result = run(folder, args);
+    const auto result = run_cli(folder, args);
     EXPECT_NE(result.status, 0) << args.size();
     EXPECT_FALSE(result.err.empty());
   }
-  const auto unwritable = run(folder, {"render", sample, "--type", "z", "--from", "1", "--to", "1", "-o",
+  const auto unwritable = run_cli(folder, {"render", sample, "--type", "z", "--from", "1", "--to", "1", "-o",
                                        folder.file("missing/out.txt")});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("Cannot create file"), std::string::npos);
 }
 
 TEST(RenderCli, HelpDescribesEveryOption) {
-  scratch_folder folder;
-  const auto result = run(folder, {"render", "--help"});
+  temp_folder folder;
+  const auto result = run_cli(folder, {"render", "--help"});
   EXPECT_EQ(result.status, 0);
   for (const char* option : {"--type", "--from", "--to", "--header", "--colvo", "--output", "--error-log", "Exit status"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;

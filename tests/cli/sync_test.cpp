@@ -37,7 +37,7 @@ void expect_whole(const std::filesystem::path& db, std::int64_t receipt_count, s
   const auto archive = tape_archive::open(db, tape_archive::access::read_only);
   const std::vector<kind_summary> list = archive->summaries();
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].kind, archive_kinds::z_report);
+  EXPECT_EQ(list[0].kind, number_kind::z_report);
   EXPECT_EQ(list[0].count, z_count);
   EXPECT_EQ(list[1].count, receipt_count);
   for (const kind_summary& k : list) {
@@ -52,16 +52,16 @@ TEST(Sync, TheSecondSyncAsksTheRegisterForNothing) {
   for (const road& r : roads) {
     SCOPED_TRACE(r.name);
     sim_harness sim(road_config(r));
-    const auto dir = scratch(std::string("sync_twice_") + (r.packet ? "p" : "f"));
+    const temp_folder dir;
     const std::string c = "sync " + connect_args(sim, r.protocol);
-    const run_result first = run(dir, c + " --since '01.03.16 00:00' --chunk 10");
+    const cli_outcome first = run_cli_line(dir, c + " --since '01.03.16 00:00' --chunk 10");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.err.find("added 27 receipt(s) and 3 Z-report(s) to ejscope.db"), std::string::npos) << first.err;
     EXPECT_EQ(asked_numbers(sim.sim(), receipts), range_set(1, 27));
-    expect_whole(dir / "ejscope.db", 27, 3);
+    expect_whole(dir.file("ejscope.db"), 27, 3);
 
     sim.sim().clear_records();
-    const run_result second = run(dir, c);
+    const cli_outcome second = run_cli_line(dir, c);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_TRUE(asked_numbers(sim.sim()).empty());
     EXPECT_NE(second.err.find("added 0 receipt(s) and 0 Z-report(s)"), std::string::npos) << second.err;
@@ -69,30 +69,30 @@ TEST(Sync, TheSecondSyncAsksTheRegisterForNothing) {
 }
 
 TEST(Sync, NewDocumentsOnTheRegisterAreAllThatTheNextSyncAsks) {
-  const auto dir = scratch("sync_grow");
+  const temp_folder dir;
   {
     sim_harness sim(testing::sim_test_config(sim::make_tape(30)));
-    ASSERT_EQ(run(dir, "sync " + connect_args(sim, sim::register_protocol::datecs) + " --since '01.03.16 00:00'").status, 0);
+    ASSERT_EQ(run_cli_line(dir, "sync " + connect_args(sim, sim::register_protocol::datecs) + " --since '01.03.16 00:00'").status, 0);
   }
   // Fifteen documents more: receipts 28..39 and Z-report 4 (the tape ends with receipts).
   sim_harness sim(testing::sim_test_config(sim::make_tape(45)));
-  const run_result r = run(dir, "sync " + connect_args(sim, sim::register_protocol::datecs));
+  const cli_outcome r = run_cli_line(dir, "sync " + connect_args(sim, sim::register_protocol::datecs));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(asked_numbers(sim.sim(), receipts), range_set(28, 41));
   // Z-report 4 fills the one gap in the DIs; 5 is asked as the shift may have been closed after receipt 41.
   EXPECT_EQ(asked_numbers(sim.sim(), z_reports), range_set(4, 5));
-  expect_whole(dir / "ejscope.db", 41, 4);
+  expect_whole(dir.file("ejscope.db"), 41, 4);
 }
 
 TEST(Sync, AFetchAfterASyncAsksOnlyTheNumbersTheSyncLeftOut) {
   for (const road& r : roads) {
     SCOPED_TRACE(r.name);
     sim_harness sim(road_config(r));
-    const auto dir = scratch(std::string("sync_fetch_") + (r.packet ? "p" : "f"));
+    const temp_folder dir;
     // From 09:00: receipts 6..27 (receipt k is at 08:00 + 10 k minutes until the first Z-report).
-    ASSERT_EQ(run(dir, "sync " + connect_args(sim, r.protocol) + " --since '01.03.16 09:00'").status, 0);
+    ASSERT_EQ(run_cli_line(dir, "sync " + connect_args(sim, r.protocol) + " --since '01.03.16 09:00'").status, 0);
     sim.sim().clear_records();
-    const run_result f = run(dir, "fetch " + connect_args(sim, r.protocol) + " --type check --from 1 --to 12");
+    const cli_outcome f = run_cli_line(dir, "fetch " + connect_args(sim, r.protocol) + " --type check --from 1 --to 12");
     ASSERT_EQ(f.status, 0) << f.err;
     EXPECT_EQ(asked_numbers(sim.sim()), range_set(1, 5));
   }
@@ -109,35 +109,35 @@ TEST(Sync, ASyncCutOffInTheMiddleIsTakenUpByTheNextOne) {
     cut.skip = r.packet ? 2 : 25;
     cut.times = -1;
     sim.fault(cut);
-    const auto dir = scratch(std::string("sync_cut_") + (r.packet ? "p" : "f"));
+    const temp_folder dir;
     const std::string c = "sync " + connect_args(sim, r.protocol) + " --chunk 5";
-    const run_result cut_off = run(dir, c + " --since '01.03.16 00:00'");
+    const cli_outcome cut_off = run_cli_line(dir, c + " --since '01.03.16 00:00'");
     EXPECT_EQ(cut_off.status, 2) << cut_off.err;
     EXPECT_NE(cut_off.err.find("sync again to go on"), std::string::npos) << cut_off.err;
     std::vector<std::int32_t> kept =
-        tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only)->held_numbers({}, receipts, 1, 27);
+        tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only)->held_numbers({}, number_kind::receipt, 1, 27);
     ASSERT_FALSE(kept.empty());
     ASSERT_LT(kept.size(), 27u);
     EXPECT_EQ(kept.back(), static_cast<std::int32_t>(kept.size()));  // whole chunks, from the first number
 
     sim.sim().clear_faults();
     sim.sim().clear_records();
-    const run_result resumed = run(dir, c);
+    const cli_outcome resumed = run_cli_line(dir, c);
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(asked_numbers(sim.sim(), receipts), range_set(kept.back() + 1, 27));
-    expect_whole(dir / "ejscope.db", 27, 3);
+    expect_whole(dir.file("ejscope.db"), 27, 3);
   }
 }
 
 TEST(Sync, AFirstSyncNeedsAStartAndAnArchive) {
   sim_harness sim;
   const std::string c = "sync " + connect_args(sim, sim::register_protocol::datecs);
-  const auto dir = scratch("sync_start");
-  const run_result no_start = run(dir, c);
+  const temp_folder dir;
+  const cli_outcome no_start = run_cli_line(dir, c);
   EXPECT_EQ(no_start.status, 2);
   EXPECT_NE(no_start.err.find("give --since"), std::string::npos) << no_start.err;
-  write_not_sqlite(dir / "notes.db");
-  const run_result bad = run(dir, c + " --since '01.03.16 00:00' --archive notes.db");
+  write_not_sqlite(dir.file("notes.db"));
+  const cli_outcome bad = run_cli_line(dir, c + " --since '01.03.16 00:00' --archive notes.db");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("is not an archive"), std::string::npos) << bad.err;
   EXPECT_TRUE(sim.sim().requests().empty());

@@ -17,6 +17,7 @@
 
 #include "archive/tape_archive.h"
 #include "integration/sim_harness.h"
+#include "support/cli_run.h"
 
 namespace ejscope {
 namespace {
@@ -25,44 +26,14 @@ using sim::fault_kind;
 using sim::register_protocol;
 using testing::sim_harness;
 
-struct timed_run {
-  bool exited = false;
-  int status = -1;
-  std::string out, err;
-  double seconds = 0;
-};
+using testing::cli_outcome;
+using testing::temp_folder;
 
-std::string file_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the command line in its own folder with standard error on a pipe.
-timed_run run_cli(const std::filesystem::path& dir, const std::string& args) {
-  const auto out = dir / "out.txt", err = dir / "err.txt", status = dir / "status.txt";
-  const std::string command = "cd '" + dir.string() + "' && { '" + EJSCOPE_CLI_PATH + "' " + args + " 2>&1 >'" +
-                              out.string() + "' </dev/null; echo $? >'" + status.string() + "'; } | cat >'" +
-                              err.string() + "'";
-  const auto start = std::chrono::steady_clock::now();
-  const int raw = std::system(command.c_str());
-  timed_run r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.out = file_text(out);
-  r.err = file_text(err);
-  const std::string code = file_text(status);
-  // A status above 128 is a signal: the program did not end by itself.
-  r.exited = WIFEXITED(raw) && !code.empty() && std::atoi(code.c_str()) < 128;
-  r.status = code.empty() ? -1 : std::atoi(code.c_str());
-  return r;
-}
-
-std::filesystem::path folder(const std::string& name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("waits_cli_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+// Standard error on a pipe, as a script reading the program's lines has it.
+cli_outcome run_piped(const temp_folder& dir, const std::string& args) {
+  testing::cli_options options;
+  options.error_on_pipe = true;
+  return testing::run_cli_line(dir, args, options);
 }
 
 std::string connect_args(const sim_harness& sim, register_protocol p, int scale) {
@@ -110,9 +81,9 @@ TEST(WaitsCli, ReplyWaitEndsEveryWaitOfASilentRegisterAndTellsIt) {
     SCOPED_TRACE(c.name);
     sim_harness sim(tape_config(c.packet));
     sim.fault(silent(c.command));
-    const timed_run r = run_cli(folder(std::string("reply_") + c.name),
+    const cli_outcome r = run_piped(temp_folder{},
                                 "fetch " + connect_args(sim, c.protocol, scale) + " --type check --from 1 --to 2 --reply-wait 2");
-    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_TRUE(r.ended_by_itself()) << r.err;
     EXPECT_EQ(r.status, 3) << r.err;  // connected, the documents named incomplete
     EXPECT_TRUE(has(r.err, "documents that came incomplete")) << r.err;
     // Each silent wait is told once it passes the report time (5 s / scale), and when it ends.
@@ -153,10 +124,10 @@ TEST(WaitsCli, DeadlineEndsTheWholeCommand) {
     sim.fault(c.fault);
     const std::string verb = c.command;
     const std::string rest = verb.substr(verb.find(' ') == std::string::npos ? verb.size() : verb.find(' '));
-    const timed_run r = run_cli(folder(std::string("deadline_") + c.name),
+    const cli_outcome r = run_piped(temp_folder{},
                                 verb.substr(0, verb.find(' ')) + " " + connect_args(sim, c.protocol, scale) + rest +
                                     " --deadline 3");
-    ASSERT_TRUE(r.exited) << r.err;
+    ASSERT_TRUE(r.ended_by_itself()) << r.err;
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_TRUE(has(r.err, "the deadline of 3 s passed")) << r.err;
     EXPECT_LT(r.seconds, 25.0);
@@ -168,21 +139,21 @@ TEST(WaitsCli, DeadlineEndsTheWholeCommand) {
 TEST(WaitsCli, DeadlineKeepsOnlyWhatArrivedWhole) {
   sim_harness sim(tape_config(true));
   sim.fault(silent(0x21, 3));  // the fourth "continue" and all after it go unanswered
-  const auto dir = folder("deadline_archive");
-  const timed_run r =
-      run_cli(dir, "fetch " + connect_args(sim, register_protocol::kelvora, scale) + " --type check --from 1 --to 6 --deadline 3");
-  ASSERT_TRUE(r.exited) << r.err;
+  const temp_folder dir;
+  const cli_outcome r =
+      run_piped(dir, "fetch " + connect_args(sim, register_protocol::kelvora, scale) + " --type check --from 1 --to 6 --deadline 3");
+  ASSERT_TRUE(r.ended_by_itself()) << r.err;
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_TRUE(has(r.err, "the deadline of 3 s passed")) << r.err;
-  const auto archive = tape_archive::open(dir / "ejscope.db", tape_archive::access::read_only);
+  const auto archive = tape_archive::open(dir.file("ejscope.db"), tape_archive::access::read_only);
   ASSERT_TRUE(archive);
-  const std::vector<std::int32_t> held = archive->held_numbers({}, 1, 1, 6);
+  const std::vector<std::int32_t> held = archive->held_numbers({}, number_kind::receipt, 1, 6);
   EXPECT_FALSE(held.empty());  // the documents before the silence
   EXPECT_LT(held.size(), 6u);
   for (std::int32_t n : held) {
     const auto docs = sim.tape().range(sim::kind_document, n, n);
     ASSERT_EQ(docs.size(), 1u) << n;
-    EXPECT_EQ(archive->held_text({}, 1, n), docs[0]->text) << n;
+    EXPECT_EQ(archive->held_text({}, number_kind::receipt, n), docs[0]->text) << n;
   }
 }
 
@@ -208,10 +179,10 @@ TEST(WaitsCli, VerboseTellsEachRetryAndTheLastLineCountsTheDocuments) {
       once.command = c.command;
       once.skip = c.skip;
       sim.fault(once);
-      const timed_run r = run_cli(folder(std::string("verbose_") + c.name),
+      const cli_outcome r = run_piped(temp_folder{},
                                   "fetch " + connect_args(sim, c.protocol, 60) + " --type check --from 1 --to 6" +
                                       (verbose ? " --verbose" : ""));
-      ASSERT_TRUE(r.exited) << r.err;
+      ASSERT_TRUE(r.ended_by_itself()) << r.err;
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(has(r.err, c.note), verbose) << r.err;
       EXPECT_TRUE(has(r.err, "   retries: 1\n")) << r.err;  // the progress lines count it
@@ -228,8 +199,8 @@ TEST(WaitsCli, HostileNumbersForTheWaitOptionsAreRefused) {
   for (const char* option : {"--reply-wait", "--deadline"}) {
     for (const char* value : {"-1", "0", "abc", "1.5", "99999999999999999999", "604801", "''"}) {
       SCOPED_TRACE(std::string(option) + " " + value);
-      const timed_run r = run_cli(folder("hostile"), "identify " + connect + " " + option + " " + value);
-      ASSERT_TRUE(r.exited) << r.err;
+      const cli_outcome r = run_piped(temp_folder{}, "identify " + connect + " " + option + " " + value);
+      ASSERT_TRUE(r.ended_by_itself()) << r.err;
       EXPECT_NE(r.status, 0);
       EXPECT_TRUE(has(r.err, option)) << r.err;
     }

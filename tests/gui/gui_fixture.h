@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "integration/sim_harness.h"
+#include "support/temp_folder.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
@@ -101,13 +102,6 @@ inline bool wait_for(const std::function<bool()>& condition, int ms = 5000) {
   return true;
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -138,33 +132,6 @@ class silent_gateway {
  private:
   int fd_ = -1;
   std::uint16_t port_ = 0;
-};
-
-// A fresh folder per test, the working directory while the test runs (as
-// the program's folder is: temp.xml and error.log land there), removed at
-// the end.
-class temp_folder {
- public:
-  temp_folder() : previous_(std::filesystem::current_path()) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "ejscope-gui-" + std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~temp_folder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
 };
 
 // The windows of one run against an in-process simulator.
@@ -229,7 +196,7 @@ class gui_test : public ::testing::Test {
     return lines;
   }
 
-  temp_folder folder;
+  temp_folder folder{"gui", temp_folder::working::enter};
   scripted_dialogs dialogs;
   std::unique_ptr<ui::application> app;
 };

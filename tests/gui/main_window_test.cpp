@@ -24,7 +24,7 @@ sim::fault_rule fault(sim::fault_kind kind) {
 TEST_F(MainWindow, FirstStartWithoutSettingsCreatesTheFileAndFillsTheFields) {
   start();
   EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Файл ejscope.ini отсутствует.\n Создание файла!"});
-  EXPECT_EQ(read_file(folder.path() / "ejscope.ini"),
+  EXPECT_EQ(file_bytes(folder.path() / "ejscope.ini"),
             "[Connection]\r\nIPAddres=127.0.0.1\r\n[Property]\r\nColvo=1\r\nID=\r\n");
   EXPECT_EQ(utf8(address_edit()->text()), "127.0.0.1");
   EXPECT_EQ(utf8(identifier_edit()->text()), "");
@@ -204,7 +204,7 @@ TEST_F(MainWindow, ClosingWritesAddressAndIdentifierBack) {
   address_edit()->setText(QStringLiteral("10.0.0.7"));
   identifier_edit()->setText(QStringLiteral("KV0000001"));
   EXPECT_TRUE(main().close());
-  const std::string ini = read_file(folder.path() / "ejscope.ini");
+  const std::string ini = file_bytes(folder.path() / "ejscope.ini");
   EXPECT_NE(ini.find("IPAddres=10.0.0.7"), std::string::npos) << ini;
   EXPECT_NE(ini.find("ID=KV0000001"), std::string::npos) << ini;
 }

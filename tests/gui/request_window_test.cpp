@@ -159,7 +159,7 @@ TEST_P(RequestByNumbers, ShowsTheRenderedDocumentsOfTheRange) {
   const QString first_progress = QStringLiteral("0.00%     ") + QString::number(c.first);
   EXPECT_NE(std::find(progress.seen.begin(), progress.seen.end(), first_progress), progress.seen.end())
       << "progress texts seen: " << progress.seen.size();
-  EXPECT_EQ(read_file(folder.path() / "temp.xml").rfind("<RQ V=\"1\">", 200) != std::string::npos, true);
+  EXPECT_EQ(file_bytes(folder.path() / "temp.xml").rfind("<RQ V=\"1\">", 200) != std::string::npos, true);
   // The documents went into the archive, whose count the main window shows.
   EXPECT_EQ(utf8(main().archive_panel->text()), "В архиве: " + std::to_string(c.last - c.first + 1));
 }
@@ -274,7 +274,7 @@ TEST_F(RequestWindow, SaveWritesTheShownLinesByteForByte) {
   EXPECT_EQ(dialogs.save_requests[0].filter, "*.txt");
   EXPECT_EQ(dialogs.save_requests[0].file_name, "*.txt");
   EXPECT_EQ(dialogs.save_requests[0].default_suffix, "txt");
-  EXPECT_EQ(read_file(folder.path() / "documents.txt"), expected);
+  EXPECT_EQ(file_bytes(folder.path() / "documents.txt"), expected);
 
   const auto files = [&] {
     return std::distance(std::filesystem::directory_iterator(folder.path()), {});

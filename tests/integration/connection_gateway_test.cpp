@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "window/connection_window_texts.h"
 #include "integration/sim_harness.h"
 #include "unit/connection_fakes.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
@@ -38,15 +40,17 @@ struct main_window_on_sim {
   recording_view view;
   recording_wait_window wait;
   recording_message_box messages;
+  posix_gateway_link socket;
+  watched_link link{socket};
   connection_core core;
 
   main_window_on_sim(sim_harness& s, sim::register_protocol p, id_kind kind, std::string id = {},
                      const timeouts& t = fast_timeouts())
-      : sim(s), core(view, wait, messages, t) {
+      : sim(s), core(link, view, wait, messages, t) {
     connection_window& logic = core.logic;
     logic.set_base_folder(dir.path());
     logic.start();
-    logic.choose_protocol(static_cast<int>(p));
+    logic.choose_protocol(testing::protocol_of(p));
     logic.choose_identifier_kind(static_cast<int>(kind));
     logic.edit_address(sim_harness::host());
     if (id.empty()) id = kind == id_kind::dev ? s.identity().dev_id : s.identity().fiscal_number;

@@ -273,7 +273,7 @@ void FaultStorm::request(run_state& s, std::mt19937_64& rng) {
     case action::look_up_and_by_dates: session.request().look_up_period_numbers(); [[fallthrough]];
     case action::by_dates: session.request().fetch_by_period(); break;
     case action::empty_model:
-      session.main().choose_protocol(static_cast<int>(s.mode.protocol));
+      session.main().choose_protocol(testing::protocol_of(s.mode.protocol));
       s.held.clear();
       return;
   }
@@ -387,7 +387,7 @@ void FaultStorm::check(run_state& s, action what, int first, int last,
     }
   }
   for (int kind : {sim::kind_z_report, sim::kind_document}) {
-    const number_ranges& ranges = r.fetched_ranges(kind);
+    const number_ranges& ranges = r.fetched_ranges(kind == sim::kind_z_report ? number_kind::z_report : number_kind::receipt);
     for (int i = 1; i <= ranges.count(); ++i)
       for (int n = std::max(ranges.at(i).lo, -1); n <= std::min(ranges.at(i).hi, tape_documents + 10); ++n)
         EXPECT_TRUE(marked_held(kind, n)) << "fetched_ranges(" << kind << ") " << n;

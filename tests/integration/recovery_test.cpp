@@ -96,7 +96,7 @@ TEST_P(Recovery, AFaultThatStrikesOnceIsClearedByARetry) {
   for (const fault_kind kind : faults_of(GetParam())) {
     SCOPED_TRACE(sim::fault_name(kind));
     sim.sim().clear_faults();
-    session.main().choose_protocol(static_cast<int>(GetParam().protocol));  // an empty model
+    session.main().choose_protocol(testing::protocol_of(GetParam().protocol));  // an empty model
     ASSERT_TRUE(connected());
     sim.sim().clear_records();
     const int faults_before = sim.sim().faults_injected();
@@ -131,7 +131,7 @@ TEST_P(Recovery, AFaultOnEveryReplyEndsTheRetriesAndNamesTheDocuments) {
   for (const fault_kind kind : faults_of(GetParam())) {
     SCOPED_TRACE(sim::fault_name(kind));
     sim.sim().clear_faults();
-    session.main().choose_protocol(static_cast<int>(GetParam().protocol));
+    session.main().choose_protocol(testing::protocol_of(GetParam().protocol));
     ASSERT_TRUE(connected());
     sim.sim().clear_records();
     sim.fault(fault(kind, -1));

@@ -117,7 +117,7 @@ TEST_P(RetrievalRoad, ReceiptsByTheirNumbersAcrossAZReport) {
     for (int n = 8; n <= 12; ++n) EXPECT_TRUE(session.request().fetched_docs().contains(n)) << n;
     EXPECT_FALSE(session.request().fetched_docs().contains(13));
   } else {
-    EXPECT_TRUE(session.request().fetched_ranges(1).covers(8, 12));
+    EXPECT_TRUE(session.request().fetched_ranges(number_kind::receipt).covers(8, 12));
   }
   const int asked = retrieval_requests();
   session.by_numbers(9, 11, 1);  // held already
@@ -165,7 +165,7 @@ TEST_P(RetrievalRoad, ByDates) {
 TEST_P(RetrievalRoad, EmptyingTheModelAsksAgain) {
   session.by_numbers(1, 5, 1);
   const int asked = retrieval_requests();
-  session.main().choose_protocol(static_cast<int>(GetParam().protocol));  // the protocol chosen: model and caches emptied
+  session.main().choose_protocol(testing::protocol_of(GetParam().protocol));  // the protocol chosen: model and caches emptied
   session.by_numbers(1, 5, 1);
   EXPECT_GT(retrieval_requests(), asked);
   EXPECT_EQ(session.request().model().doc_index, 5);

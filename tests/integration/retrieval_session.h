@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "window/connection_core.h"
+#include "link/posix_gateway_link.h"
+#include "link/watched_link.h"
 #include "integration/sim_harness.h"
 #include "tape/tape_walker.h"
 #include "render/render_pass.h"
@@ -17,6 +19,7 @@
 #include "window/connection_environment.h"
 #include "window/journal_window.h"
 #include "retrieval/session_journal_commands.h"
+#include "support/temp_folder.h"
 #include "unit/connection_fakes.h"
 #include "unit/retrieval_fakes.h"
 
@@ -29,17 +32,16 @@ class retrieval_session {
  public:
   retrieval_session(sim_harness& sim, sim::register_protocol p, const std::string& name,
                     const timeouts& limits = test_timeouts())
-      : core_(main_view_, wait_, messages_, limits),
+      : folder_("retrieval-" + name),
+        core_(link_, main_view_, wait_, messages_, limits),
         commands_(core_.session),
         request_(view, messages_, connection_environment(core_.logic, core_.link, commands_, limits)) {
-    folder_ = std::filesystem::path(::testing::TempDir()) / ("retrieval_" + name);
-    std::filesystem::create_directories(folder_);
-    request_.set_temp_xml_path(folder_ / "temp.xml");
+    request_.set_temp_xml_path(folder_.file("temp.xml"));
     empty_model_on_reset(core_.logic, request_);
-    core_.logic.set_base_folder(folder_);
+    core_.logic.set_base_folder(folder_.path());
     core_.logic.start();
     core_.logic.edit_address(sim_harness::host());
-    core_.logic.choose_protocol(static_cast<int>(p));
+    core_.logic.choose_protocol(protocol_of(p));
     core_.logic.choose_identifier_kind(0);
     core_.logic.edit_identifier(sim.identity().dev_id);
     core_.logic.set_port_override(sim.port(p));
@@ -63,7 +65,7 @@ class retrieval_session {
   // The exchanges the drivers and the packet assembly asked again.
   const retry_counter& retries() { return core_.session.retries(); }
   recording_message_box& messages() { return messages_; }
-  std::filesystem::path temp_xml() const { return folder_ / "temp.xml"; }
+  std::filesystem::path temp_xml() const { return folder_.file("temp.xml"); }
 
   // The offline rendering of a tape text over the typed range, with the
   // header lines this run's identification read.
@@ -79,13 +81,15 @@ class retrieval_session {
   recording_request_view view;
 
  private:
+  temp_folder folder_;
   testing::recording_view main_view_;
   recording_wait_window wait_;
   recording_message_box messages_;
+  posix_gateway_link socket_;
+  watched_link link_{socket_};
   connection_core core_;
   session_journal_commands commands_;
   journal_window request_;
-  std::filesystem::path folder_;
 };
 
 }  // namespace ejscope::testing

@@ -8,10 +8,16 @@
 #include <string>
 #include <utility>
 
+#include "register/identification.h"
 #include "sim/journal.h"
 #include "sim/simulator.h"
 
 namespace ejscope::testing {
+
+// The program's protocol for the simulator's.
+inline protocol protocol_of(sim::register_protocol p) {
+  return p == sim::register_protocol::kelvora ? protocol::kelvora : protocol::datecs;
+}
 
 // The tape of the samples when it is there, else a synthetic one of 30 documents.
 inline std::string sample_tape_text() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "integration/sim_raw_client.h"
+#include "support/temp_folder.h"
 
 namespace ejscope::testing {
 namespace {
@@ -79,8 +80,8 @@ struct program {
 };
 
 TEST(SimProgram, ServesOnTheChosenPortsAndStopsOnSignals) {
-  const std::string record = ::testing::TempDir() + "sim_program_record.txt";
-  std::remove(record.c_str());
+  const temp_folder folder;
+  const std::string record = folder.file("sim_program_record.txt");
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     program sim({"--port-datecs", "0", "--port-kelvora", "0", "--synthetic", "12", "--firmware-date", "2015-12-03",
@@ -109,7 +110,8 @@ TEST(SimProgram, ServesOnTheChosenPortsAndStopsOnSignals) {
 
 TEST(SimProgram, BadOptionsEndWithAMessage) {
   // A sparse file: large on paper, nothing on the disk.
-  const std::string huge = ::testing::TempDir() + "sim_huge_tape.xml";
+  const temp_folder folder;
+  const std::string huge = folder.file("sim_huge_tape.xml");
   { std::ofstream(huge).put('<'); }
   std::filesystem::resize_file(huge, 600LL << 20);
   const struct {

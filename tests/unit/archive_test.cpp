@@ -14,14 +14,14 @@
 #include "archive/archive_document.h"
 #include "archive/tape_archive.h"
 #include "text/cp1251.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
 std::filesystem::path fresh_path(const std::string& name) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "archive_unit";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
+  static const testing::temp_folder folder("archive-unit");
+  const auto path = folder.file(name);
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
   return path;
 }
@@ -52,7 +52,7 @@ TEST(ArchiveReader, ReadsTheRecordOfReceiptsAndZReports) {
   const archive_document receipt = record(receipt_text(7, 1234));
   EXPECT_EQ(receipt.fiscal_number, "3000123456");
   EXPECT_EQ(receipt.factory_number, "KV0000001");
-  EXPECT_EQ(receipt.kind, archive_kinds::receipt);
+  EXPECT_EQ(receipt.kind, number_kind::receipt);
   EXPECT_EQ(receipt.number, 7);
   EXPECT_EQ(receipt.di, 107);
   EXPECT_EQ(receipt.moment, "2016-03-01T08:10:00");
@@ -60,7 +60,7 @@ TEST(ArchiveReader, ReadsTheRecordOfReceiptsAndZReports) {
   EXPECT_EQ(receipt.sum, 1234);
   EXPECT_EQ(receipt.text, receipt_text(7, 1234));
   const archive_document z = record(z_text(4));
-  EXPECT_EQ(z.kind, archive_kinds::z_report);
+  EXPECT_EQ(z.kind, number_kind::z_report);
   EXPECT_EQ(z.number, 4);
   EXPECT_EQ(z.type, "z-report");
   EXPECT_EQ(z.sum, 1750);
@@ -111,14 +111,14 @@ TEST(TapeArchive, StoresOnceKeepsAConflictingTextBesideTheFirstAndAnswersQueries
   ASSERT_EQ(changed.conflicts.size(), 1u);
   EXPECT_EQ(changed.conflicts[0].number, 2);
   EXPECT_EQ(archive->store({record(receipt_text(2, 999, "Хліб &quot;білий&quot;, 1 кг"))}).unchanged, 1);
-  EXPECT_EQ(archive->held_text({"3000123456", ""}, archive_kinds::receipt, 2), receipt_text(2, 200));
+  EXPECT_EQ(archive->held_text({"3000123456", ""}, number_kind::receipt, 2), receipt_text(2, 200));
 
   const register_key key{"3000123456", ""};
-  EXPECT_EQ(archive->held_numbers(key, archive_kinds::receipt, 1, 10), (std::vector<std::int32_t>{1, 2, 5}));
-  EXPECT_TRUE(archive->held_numbers({"", "KV9"}, archive_kinds::receipt, 1, 10).empty());
-  EXPECT_EQ(archive->held_numbers(key, archive_kinds::z_report, 1, 10), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(archive->held_numbers(key, number_kind::receipt, 1, 10), (std::vector<std::int32_t>{1, 2, 5}));
+  EXPECT_TRUE(archive->held_numbers({"", "KV9"}, number_kind::receipt, 1, 10).empty());
+  EXPECT_EQ(archive->held_numbers(key, number_kind::z_report, 1, 10), (std::vector<std::int32_t>{1}));
   EXPECT_EQ(archive->count(key), 4);
-  EXPECT_EQ(archive->documents(key, archive_kinds::receipt, 2, 5).size(), 2u);
+  EXPECT_EQ(archive->documents(key, number_kind::receipt, 2, 5).size(), 2u);
   EXPECT_EQ(archive->receipts_in_period(key, "2016-03-01T08:10", "2016-03-01T08:10"), std::make_pair(1, 5));
   EXPECT_FALSE(archive->receipts_in_period(key, "2016-03-02T00:00", "2016-03-03T00:00").has_value());
   const auto h = archive->header(key);
@@ -128,7 +128,7 @@ TEST(TapeArchive, StoresOnceKeepsAConflictingTextBesideTheFirstAndAnswersQueries
 
   const std::vector<kind_summary> list = archive->summaries();
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].kind, archive_kinds::z_report);
+  EXPECT_EQ(list[0].kind, number_kind::z_report);
   EXPECT_EQ(list[1].count, 3);
   EXPECT_EQ(list[1].conflicts, 1);
   EXPECT_EQ(list[1].gaps, (std::vector<number_run>{{3, 4}}));

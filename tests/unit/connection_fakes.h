@@ -13,6 +13,7 @@
 #include "window/connection_window.h"
 #include "link/platform.h"
 #include "protocol/reply_record.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::testing {
 
@@ -38,26 +39,6 @@ class recording_wait_window : public wait_window {
   std::vector<std::string> countdowns;
 };
 
-class recording_message_box : public message_box {
- public:
-  void show(const std::string& text, const std::string& caption = {}) override {
-    shown.emplace_back(text, caption);
-  }
-  bool ask_yes_no(const std::string& text, const std::string& caption) override {
-    asked.emplace_back(text, caption);
-    return answer;
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto& m : shown) out.push_back(m.first);
-    return out;
-  }
-
-  bool answer = true;
-  std::vector<std::pair<std::string, std::string>> shown;
-  std::vector<std::pair<std::string, std::string>> asked;
-};
-
 // A clock that never sleeps and records the pauses asked of it.
 class recording_clock : public clock {
  public:
@@ -75,7 +56,7 @@ class recording_view : public connection_view {
   void set_about_enabled(bool e) override { about_enabled = e; }
   void set_address_text(const std::string& t) override { address = t; }
   void set_identifier_text(const std::string& t) override { identifier = t; }
-  void set_protocol_index(int i) override { protocol_index = i; }
+  void show_protocol(protocol p) override { shown_protocol = p; }
   void set_id_kind_index(int i) override { id_kind_index = i; }
   void set_connect_caption(const std::string& t) override { caption = t; }
   void set_connect_enabled(bool e) override { connect_enabled = e; }
@@ -89,7 +70,7 @@ class recording_view : public connection_view {
   bool about_enabled = false;
   std::string address;
   std::string identifier;
-  int protocol_index = -1;
+  std::optional<protocol> shown_protocol;
   int id_kind_index = -1;
   std::string caption;
   bool connect_enabled = false;

@@ -9,7 +9,7 @@
 #include "window/connection_window_texts.h"
 #include "unit/connection_fakes.h"
 #include "unit/fake_gateway_link.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
@@ -45,7 +45,7 @@ struct main_window_run {
 TEST(main_window, create_selects_datecs_and_fiscal_number) {
   main_window_run w;
   EXPECT_EQ(w.view.titles.back(), texts::window_title());
-  EXPECT_EQ(w.view.protocol_index, 0);
+  EXPECT_EQ(w.view.shown_protocol, protocol::datecs);
   EXPECT_EQ(w.view.id_kind_index, 1);
   EXPECT_EQ(w.view.indicator, indicator_colour::red);
   EXPECT_EQ(w.view.caption, texts::connect_caption());
@@ -105,7 +105,7 @@ TEST(main_window, close_writes_both_fields) {
 
 TEST(main_window, choices_enable_the_button_and_empty_the_model) {
   main_window_run w;
-  w.logic.choose_protocol(1);
+  w.logic.choose_protocol(protocol::kelvora);
   EXPECT_TRUE(w.view.connect_enabled);
   EXPECT_EQ(w.model_resets, 1);
   EXPECT_EQ(w.logic.port(), kelvora_port);
@@ -118,8 +118,8 @@ TEST(main_window, choices_enable_the_button_and_empty_the_model) {
 
 // A connect to a gateway that answers "Ready", with the register scripted.
 struct connect_case : main_window_run {
-  connect_case(int protocol_index, int kind_index, const std::string& id) {
-    logic.choose_protocol(protocol_index);
+  connect_case(protocol p, int kind_index, const std::string& id) {
+    logic.choose_protocol(p);
     logic.choose_identifier_kind(kind_index);
     logic.edit_address("gateway.test");
     logic.edit_identifier(id);
@@ -127,7 +127,7 @@ struct connect_case : main_window_run {
 };
 
 TEST(main_window, datecs_connect_ends_connected) {
-  connect_case w(0, 1, "3000123456");
+  connect_case w(protocol::datecs, 1, "3000123456");
   w.link.push_read("Ready");
   w.reg.script_datecs("4Dec15");
   w.logic.toggle_connection();
@@ -148,7 +148,7 @@ TEST(main_window, datecs_connect_ends_connected) {
 }
 
 TEST(main_window, disconnect_only_closes_and_clears_the_panels) {
-  connect_case w(1, 0, "KV0000001");
+  connect_case w(protocol::kelvora, 0, "KV0000001");
   w.link.push_read("Ready");
   w.reg.script_kelvora("Jan 15 2016", {"TOV"});
   w.logic.toggle_connection();
@@ -174,18 +174,18 @@ TEST(main_window, failures_and_their_messages) {
   struct {
     const char* name;
     script what;
-    int protocol_index;
+    protocol p;
     std::string message;
   } cases[] = {
-      {"open_fails", script::open_fails, 0, texts::server_no_answer_address()},
-      {"silence", script::silence, 0, texts::server_no_answer_settings()},
-      {"wrong_reply", script::wrong_reply, 0, texts::server_no_answer_settings()},
-      {"peer_closes", script::peer_closes, 1, texts::server_no_answer_settings()},
-      {"kelvora_timeout", script::kelvora_timeout, 1, texts::device_timeout()},
-      {"bad_date", script::bad_date, 0, texts::bad_firmware_date() + "\"4\""},
+      {"open_fails", script::open_fails, protocol::datecs, texts::server_no_answer_address()},
+      {"silence", script::silence, protocol::datecs, texts::server_no_answer_settings()},
+      {"wrong_reply", script::wrong_reply, protocol::datecs, texts::server_no_answer_settings()},
+      {"peer_closes", script::peer_closes, protocol::kelvora, texts::server_no_answer_settings()},
+      {"kelvora_timeout", script::kelvora_timeout, protocol::kelvora, texts::device_timeout()},
+      {"bad_date", script::bad_date, protocol::datecs, texts::bad_firmware_date() + "\"4\""},
   };
   for (const auto& c : cases) {
-    connect_case w(c.protocol_index, 1, "3000123456");
+    connect_case w(c.p, 1, "3000123456");
     switch (c.what) {
       case script::open_fails: w.link.fail_next_open(); break;
       case script::silence: break;
@@ -216,7 +216,7 @@ TEST(main_window, failures_and_their_messages) {
 }
 
 TEST(main_window, next_connect_closes_a_connection_left_open) {
-  connect_case w(0, 0, "KV0000001");
+  connect_case w(protocol::datecs, 0, "KV0000001");
   w.link.push_read("Nope");
   w.logic.toggle_connection();
   EXPECT_TRUE(w.link.is_open());  // a failed handshake leaves it open
@@ -229,7 +229,7 @@ TEST(main_window, next_connect_closes_a_connection_left_open) {
 }
 
 TEST(main_window, first_connect_settings_are_read_once) {
-  connect_case w(1, 1, "3000123456");
+  connect_case w(protocol::kelvora, 1, "3000123456");
   w.settings("[LogFile]\r\nLog=1\r\nLogName=exchange.log\r\n[Fiscal Printer]\r\nReply=3\r\n");
   w.link.push_read("Ready");
   w.reg.script_kelvora("Jan 15 2016", {});
@@ -245,7 +245,7 @@ TEST(main_window, first_connect_settings_are_read_once) {
 }
 
 TEST(main_window, port_override_replaces_the_protocol_port) {
-  connect_case w(1, 1, "3000123456");
+  connect_case w(protocol::kelvora, 1, "3000123456");
   w.logic.set_port_override(40123);
   w.link.push_read("Ready");
   w.reg.script_kelvora("Jan 15 2016", {});

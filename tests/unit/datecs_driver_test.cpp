@@ -9,6 +9,7 @@
 #include "datecs_frames.h"
 #include "fake_gateway_link.h"
 #include "text/cp1251.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::datecs {
 namespace {
@@ -16,13 +17,6 @@ namespace {
 using datecs_testing::reply_frame;
 
 const std::string access_request = ":1234567890:";
-
-class recording_box : public message_box {
- public:
-  void show(const std::string& text, const std::string&) override { shown.push_back(text); }
-  bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> shown;
-};
 
 class DatecsDriver : public ::testing::Test {
  protected:
@@ -52,7 +46,7 @@ class DatecsDriver : public ::testing::Test {
   int reconnects = 0;
   int handled = 0;
   last_reply store;
-  recording_box box;
+  testing::recording_message_box box;
   PrinterResultsx results{store, box};
   driver drv;
 };
@@ -177,7 +171,7 @@ TEST_F(DatecsDriver, NoReplyCountsDownTwoAttempts) {
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(store.datecs_reply.flags, result_flag::no_reply);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0], text::utf8_to_cp1251("Таймаут"));
+  EXPECT_EQ(box.texts()[0], text::utf8_to_cp1251("Таймаут"));
   ASSERT_EQ(wait.countdowns.size(), 120u);
   EXPECT_EQ(wait.countdowns.front(), "3 : 59");
   EXPECT_EQ(wait.countdowns[59], "3 : 0");
@@ -238,7 +232,7 @@ TEST_F(DatecsDriver, NakIsRefusedAfterThreeResends) {
   run(0xEB, "1,2");
   EXPECT_EQ(store.datecs_reply.flags, result_flag::refused);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0], text::utf8_to_cp1251("Ошибка приема команды"));
+  EXPECT_EQ(box.texts()[0], text::utf8_to_cp1251("Ошибка приема команды"));
   ASSERT_EQ(link.writes().size(), 4u);
   for (const auto& w : link.writes()) EXPECT_EQ(w, link.writes()[0]);  // the same frame, the same SEQ
 }
@@ -277,7 +271,7 @@ TEST_F(DatecsDriver, StatusErrorsReachTheHandler) {
   run(0xA7, "1,99999,0");
   EXPECT_EQ(store.datecs_reply.flags, (1u << 1) | (1u << 27));
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0], text::utf8_to_cp1251("Неверная команда"));
+  EXPECT_EQ(box.texts()[0], text::utf8_to_cp1251("Неверная команда"));
 }
 
 TEST_F(DatecsDriver, LinkErrorReconnectsAndDeliversNothing) {
@@ -345,7 +339,7 @@ TEST_F(DatecsDriver, CommandOperationsBuildTheirData) {
   const Case cases[] = {
       {[&] { drv.diagnostic_info(handler(), 0, 0); }, 0x5A, "0"},
       {[&] { drv.diagnostic_info(handler(), 0, 1); }, 0x5A, "1"},
-      {[&] { drv.documents_output(handler(), "418257", 1, 25, 3); }, 0xA7, "1,25,3"},
+      {[&] { drv.documents_output(handler(), "418257", number_kind::receipt, 25, 3); }, 0xA7, "1,25,3"},
       {[&] { drv.interval_output_by_date(handler(), "418257", "010115", "0000", "311215", "2359", 0); },
        0xEE, "010115,0000,311215,2359,0"},
       {[&] { drv.print_interval(handler(), "418257", 5, 9); }, 0xEB, "5,9"},

@@ -6,16 +6,10 @@
 #include "datecs/command_names.h"
 #include "datecs/printer_results.h"
 #include "text/cp1251.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::datecs {
 namespace {
-
-class recording_box : public message_box {
- public:
-  void show(const std::string& text, const std::string&) override { shown.push_back(text); }
-  bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> shown;
-};
 
 std::uint32_t bit(int n) { return 1u << n; }
 
@@ -57,7 +51,7 @@ TEST(DatecsPrinterResults, FirstFlagInTestOrderIsShown) {
   };
   for (const auto& c : cases) {
     last_reply store;
-    recording_box box;
+    testing::recording_message_box box;
     PrinterResultsx handler(store, box);
     reply_record r;
     r.flags = c.flags;
@@ -70,7 +64,7 @@ TEST(DatecsPrinterResults, FirstFlagInTestOrderIsShown) {
       EXPECT_TRUE(box.shown.empty()) << c.flags;
     } else {
       ASSERT_EQ(box.shown.size(), 1u) << c.flags;
-      EXPECT_EQ(box.shown[0], text::utf8_to_cp1251(c.message)) << c.flags;
+      EXPECT_EQ(box.texts()[0], text::utf8_to_cp1251(c.message)) << c.flags;
     }
   }
 }

@@ -17,6 +17,8 @@
 #include "fake_gateway_link.h"
 #include "kelvora/driver.h"
 #include "kelvora_frames.h"
+#include "support/recording_message_box.h"
+#include "support/temp_folder.h"
 
 namespace ejscope::kelvora {
 namespace {
@@ -41,13 +43,6 @@ class recording_clock : public clock {
   std::vector<int> sleeps;
 };
 
-class recording_messages : public message_box {
- public:
-  void show(const std::string& text, const std::string&) override { shown.push_back(text); }
-  bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-  std::vector<std::string> shown;
-};
-
 // A gateway whose writes fail, as a reset connection does.
 class failing_write_link : public fake_gateway_link {
  public:
@@ -68,7 +63,7 @@ std::string data_of(const std::string& frame) { return frame.substr(4, frame.siz
 
 struct KelvoraDriver : ::testing::Test {
   fake_gateway_link link;
-  recording_messages messages;
+  testing::recording_message_box messages;
   recording_clock clk;
   timeouts t;
   driver d{link, messages, clk, t};
@@ -102,7 +97,7 @@ TEST_F(KelvoraDriver, ReplySplitOverSeveralReadsIsJoined) {
   link.push_read(f.substr(3, 9));
   link.push_read(f.substr(12));
   int status = 0;
-  const reply_record& r = d.documents_output("418257", 1, 25, 0, status);
+  const reply_record& r = d.documents_output("418257", number_kind::receipt, 25, 0, status);
   EXPECT_EQ(r.flags, 0u);
   EXPECT_EQ(r.fields[1], "PD94");
   EXPECT_EQ(link.writes().size(), 1u);
@@ -192,7 +187,7 @@ TEST_F(KelvoraDriver, AnErrorWhileWritingShowsItsTypeAndMessage) {
   driver dd(broken, messages, clk, t);
   dd.set_retry_count(0);
   const reply_record& r = dd.execute(0x80, "418257;");
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"link_errorbroken pipe"});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"link_errorbroken pipe"});
   EXPECT_EQ(r.flags, result_flag::no_reply);
 }
 
@@ -278,7 +273,7 @@ TEST_F(KelvoraDriver, CommandOperationsFormatTheirData) {
       {[&] { d.diagnostic_info("418257", status); }, 0x80, "418257;"},
       {[&] { d.read_header_line("418257", 0, status); }, 0x23, "418257;0;"},
       {[&] { d.read_header_line("418257", 20, status); }, 0x23, "418257;20;"},
-      {[&] { d.documents_output("418257", 1, 25, 3, status); }, 0xA7, "418257;1;25;3;"},
+      {[&] { d.documents_output("418257", number_kind::receipt, 25, 3, status); }, 0xA7, "418257;1;25;3;"},
       {[&] { d.print_interval("418257", 10, -2, status); }, 0xEB, "418257;10;-2;"},
       {[&] { d.interval_output_by_date("418257", "010124", "0000", "311224", "2359", 0, status); },
        0xEE, "418257;010124;0000;311224;2359;0;"},
@@ -328,28 +323,8 @@ TEST_F(KelvoraDriver, GarbageBeyondTheBuffersIsCut) {
   EXPECT_EQ(r.flags, result_flag::no_reply);
 }
 
-struct temp_folder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kelvora_log_" + std::to_string(::getpid()));
-  std::filesystem::path previous = std::filesystem::current_path();
-  temp_folder() {
-    std::filesystem::create_directories(path);
-    std::filesystem::current_path(path);
-  }
-  ~temp_folder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-  static std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
-
 TEST_F(KelvoraDriver, ExchangeLogLines) {
-  temp_folder folder;
+  testing::temp_folder folder{"kelvora-log", testing::temp_folder::working::enter};
   d.set_log_file(true, "ejscope.log");
   std::string answer = reply(0x21, 0x80, "1;");
   link.push_read("\x16\x16"s + answer);
@@ -357,13 +332,13 @@ TEST_F(KelvoraDriver, ExchangeLogLines) {
   d.set_retry_count(0);
   d.execute(0x23, "418257;3;");
   const std::string stamp = "; 5-03-2024  9:07:03  ";
-  EXPECT_EQ(temp_folder::read(folder.path / "ejscope.log"),
+  EXPECT_EQ(testing::file_bytes(folder.path() / "ejscope.log"),
             stamp + "21\r\n80418257;\r\n" + stamp + "21 SYN=2\r\n" + answer + "\r\n" +
                 stamp + "22\r\n23418257;3;\r\n" + stamp + "21 SYN=0\r\n\r\n");
 }
 
 TEST_F(KelvoraDriver, ExchangeLogRecordsEachRepeat) {
-  temp_folder folder;
+  testing::temp_folder folder{"kelvora-log", testing::temp_folder::working::enter};
   d.set_log_file(true, "ejscope.log");
   d.set_retry_count(1);
   const std::string answer = reply(0x21, 0x80, "1;");
@@ -371,7 +346,7 @@ TEST_F(KelvoraDriver, ExchangeLogRecordsEachRepeat) {
   link.push_read(answer);
   d.execute(0x80, "418257;");
   const std::string stamp = "; 5-03-2024  9:07:03  ";
-  EXPECT_EQ(temp_folder::read(folder.path / "ejscope.log"),
+  EXPECT_EQ(testing::file_bytes(folder.path() / "ejscope.log"),
             stamp + "21\r\n80418257;\r\n" + stamp + "0 SYN=0\r\n\x15\r\n" + stamp + "21 RETRY 1\r\nNAK\r\n" +
                 stamp + "21\r\n80418257;\r\n" + stamp + "21 SYN=0\r\n" + answer + "\r\n");
 }
@@ -408,20 +383,20 @@ TEST_F(KelvoraDriver, PrintIsRepeatedOnlyWhenTheRegisterProvablyDidNotTakeIt) {
 }
 
 TEST_F(KelvoraDriver, LogOffWritesNothingAndThePathStaysFixed) {
-  temp_folder folder;
+  testing::temp_folder folder{"kelvora-log", testing::temp_folder::working::enter};
   d.set_retry_count(0);
   d.set_log_file(false, "off.log");
   d.execute(0x80, "418257;");
   d.set_log_file(true, "");
   d.execute(0x80, "418257;");
-  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 
   d.set_log_file(true, "first.log");
   d.execute(0x80, "418257;");
   d.set_log_file(true, "second.log");
   d.execute(0x80, "418257;");
-  EXPECT_FALSE(std::filesystem::exists(folder.path / "second.log"));
-  std::string log = temp_folder::read(folder.path / "first.log");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "second.log"));
+  std::string log = testing::file_bytes(folder.path() / "first.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8);
 }
 

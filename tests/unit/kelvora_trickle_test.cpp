@@ -15,6 +15,7 @@
 #include "protocol/reply_record.h"
 #include "fake_gateway_link.h"
 #include "kelvora/driver.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::kelvora {
 namespace {
@@ -32,12 +33,6 @@ class trickling_link : public testing::fake_gateway_link {
   int reads = 0;
 };
 
-class quiet_box : public message_box {
- public:
-  void show(const std::string&, const std::string&) override {}
-  bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-};
-
 class still_clock : public clock {
  public:
   std::tm local_now() override { return std::tm{}; }
@@ -47,7 +42,7 @@ class still_clock : public clock {
 TEST(KelvoraTrickle, EndlessSynBytesEndTheCommandWithoutAReply) {
   trickling_link link;
   link.open();
-  quiet_box box;
+  testing::recording_message_box box;
   still_clock clk;
   const timeouts limits = timeouts{}.scaled(600);  // 100 ms stream time-out
   driver d(link, box, clk, limits);
@@ -64,7 +59,7 @@ TEST(KelvoraTrickle, RepeatsOfASilentRegisterAreBounded) {
   for (int asked : {-5, 0, 3, INT_MAX}) {
     testing::fake_gateway_link link;  // nothing scripted: every wait times out
     link.open();
-    quiet_box box;
+    testing::recording_message_box box;
     still_clock clk;
     driver d(link, box, clk, timeouts{}.scaled(600));
     d.set_retry_count(asked);

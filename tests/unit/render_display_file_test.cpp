@@ -7,16 +7,17 @@
 #include "render/display_file.h"
 #include "render/render_pass.h"
 #include "render_support.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
-using render_testing::file_bytes;
-using render_testing::scratch_folder;
+using testing::file_bytes;
+using testing::temp_folder;
 using render_testing::w;
 
 TEST(RenderSaveDisplay, WritesEveryLineWithCrLfAndNothingElse) {
-  scratch_folder folder;
+  temp_folder folder;
   const std::string footer = "  001234567 000042  31.03.2016  14:30" + std::string(10, ' ');
   struct save_case {
     std::vector<std::string> lines;
@@ -46,7 +47,7 @@ TEST(RenderSaveDisplay, WritesEveryLineWithCrLfAndNothingElse) {
 }
 
 TEST(RenderSaveDisplay, ReplacesAnExistingFileAndNamesAFileItCannotCreate) {
-  scratch_folder folder;
+  temp_folder folder;
   const std::string path = folder.file("saved.txt");
   save_display({"a long first version", "of the file"}, path);
   save_display({"b"}, path);
@@ -64,7 +65,7 @@ TEST(RenderSaveDisplay, ReplacesAnExistingFileAndNamesAFileItCannotCreate) {
 }
 
 TEST(RenderErrorLog, KeepsOnlyTheLastMessage) {
-  scratch_folder folder;
+  temp_folder folder;
   const std::string path = folder.file("error.log");
   log_render_error("Range check error", path);
   log_render_error(w("'Б' is not a valid integer value"), path);
@@ -74,7 +75,7 @@ TEST(RenderErrorLog, KeepsOnlyTheLastMessage) {
 }
 
 TEST(RenderErrorLog, IsSilentWhenTheLogCannotBeWritten) {
-  scratch_folder folder;
+  temp_folder folder;
   EXPECT_NO_THROW(log_render_error("Range check error", folder.file("missing/error.log")));
   EXPECT_NO_THROW(log_render_error("Range check error", folder.path().string()));
   EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));

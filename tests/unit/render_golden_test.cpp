@@ -10,12 +10,13 @@
 #include "render/render_pass.h"
 #include "render/tape_rendering.h"
 #include "render_support.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
-using render_testing::file_bytes;
-using render_testing::scratch_folder;
+using testing::file_bytes;
+using testing::temp_folder;
 using render_testing::w;
 
 struct golden_case {
@@ -48,7 +49,7 @@ TEST(RenderGolden, TheSampleTapeRendersAsReviewed) {
   };
   const std::string tape = file_bytes(std::string(EJSCOPE_SOURCE_DIR) + "/samples/tape.xml");
   ASSERT_FALSE(tape.empty());
-  scratch_folder folder;
+  temp_folder folder;
   for (const auto& c : cases) {
     render_settings settings;
     settings.document_type = c.type;

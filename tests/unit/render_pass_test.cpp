@@ -8,15 +8,16 @@
 #include "render/render_error.h"
 #include "render/render_pass.h"
 #include "render_support.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
 using render_testing::add_end;
 using render_testing::add_line;
-using render_testing::file_bytes;
+using testing::file_bytes;
 using render_testing::receipt_document;
-using render_testing::scratch_folder;
+using testing::temp_folder;
 using render_testing::utf8_lines;
 using render_testing::w;
 using render_testing::z_document;
@@ -196,7 +197,7 @@ TEST(RenderPass, ANumberTextThatIsNotAnIntegerRaisesBeforeAnyLine) {
 }
 
 TEST(RenderPass, LogsAFailingDocumentKeepsItsLinesAndGoesOn) {
-  scratch_folder folder;
+  temp_folder folder;
   document bad_tax = receipt_no(1);
   receipt& r = bad_tax.receipts[0];
   add_line(r, r.l_lines, r.l_count, line_kinds::L, comment_line{2, "partial"});
@@ -227,7 +228,7 @@ TEST(RenderPass, LogsAFailingDocumentKeepsItsLinesAndGoesOn) {
 }
 
 TEST(RenderPass, TheDefaultErrorLogLiesInTheWorkingFolder) {
-  scratch_folder folder;
+  temp_folder folder;
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
   document bad = receipt_no(1);

@@ -20,6 +20,7 @@
 #include "retrieval/journal_commands.h"
 #include "window/journal_window.h"
 #include "text/base64.h"
+#include "support/recording_message_box.h"
 
 namespace ejscope::testing {
 
@@ -60,7 +61,7 @@ class journal_register : public journal_commands {
   struct a7_call {
     protocol p;
     std::string password;
-    int kind, number, fragment;
+    int kind, number, fragment;  // kind as the frame carries it
   };
   struct print_call {
     protocol p;
@@ -81,15 +82,15 @@ class journal_register : public journal_commands {
 
   void add(int kind, int number, std::string xml) { documents[{kind, number}] = std::move(xml); }
 
-  const reply_record* documents_output(protocol p, const std::string& password, int kind, int number,
+  const reply_record* documents_output(protocol p, const std::string& password, number_kind kind, int number,
                                   int fragment) override {
-    a7_calls.push_back({p, password, kind, number, fragment});
+    a7_calls.push_back({p, password, kind_digit(kind), number, fragment});
     if (auto f = faults.find({number, fragment}); f != faults.end()) {
       if (!f->second) return nullptr;
       last_ = *f->second;
       return &last_;
     }
-    auto it = documents.find({kind, number});
+    auto it = documents.find({kind_digit(kind), number});
     if (it == documents.end()) {
       last_ = p == protocol::kelvora ? make_reply(0, {}, "0005") : make_reply(0, {}, "", 1u << 5);
       return &last_;
@@ -220,18 +221,6 @@ class packet_register_link : public gateway_link {
   bool open_ = true;
   std::deque<std::string> queue_;
   std::string pending_;
-};
-
-class recording_messages : public message_box {
- public:
-  std::vector<std::pair<std::string, std::string>> shown;  // (text, caption)
-  std::vector<std::string> asked;
-  bool answer = true;
-  void show(const std::string& text, const std::string& caption) override { shown.emplace_back(text, caption); }
-  bool ask_yes_no(const std::string& text, const std::string&) override {
-    asked.push_back(text);
-    return answer;
-  }
 };
 
 class recording_request_view : public journal_view {

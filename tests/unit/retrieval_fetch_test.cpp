@@ -51,7 +51,7 @@ TEST(RetrievalFetchDocument, ReplyTable) {
   for (const auto& c : cases) {
     journal_register reg;
     for (std::size_t j = 0; j < c.replies.size(); ++j) reg.faults[{1, static_cast<int>(j)}] = c.replies[j];
-    const fetched_document doc = fetch_document(reg, c.p, 1, 1, "pw");
+    const fetched_document doc = fetch_document(reg, c.p, 1, number_kind::receipt, "pw");
     EXPECT_EQ(doc.text, c.text) << c.name;
     EXPECT_EQ(doc.fetched, c.fetched) << c.name;
     EXPECT_EQ(doc.incomplete, c.incomplete) << c.name;
@@ -66,7 +66,7 @@ TEST(RetrievalFetchDocument, ReplyTable) {
 TEST(RetrievalFetchDocument, NonIntegerFieldEndsTheRequest) {
   journal_register reg;
   reg.faults[{1, 0}] = make_reply(2, {"x1", part_a});
-  EXPECT_THROW(fetch_document(reg, protocol::datecs, 1, 1, ""), reply_field_error);
+  EXPECT_THROW(fetch_document(reg, protocol::datecs, 1, number_kind::receipt, ""), reply_field_error);
 }
 
 TEST(RetrievalFetchDocument, FragmentLimitEndsTheDocumentIncomplete) {
@@ -75,14 +75,14 @@ TEST(RetrievalFetchDocument, FragmentLimitEndsTheDocumentIncomplete) {
    public:
     int calls = 0;
     reply_record r = make_reply(2, {"1", "QQ"});
-    const reply_record* documents_output(protocol, const std::string&, int, int, int fragment) override {
+    const reply_record* documents_output(protocol, const std::string&, number_kind, int, int fragment) override {
       ++calls;
       last_fragment = fragment;
       return &r;
     }
     int last_fragment = -1;
   } reg;
-  const fetched_document doc = fetch_document(reg, protocol::datecs, 1, 1, "");
+  const fetched_document doc = fetch_document(reg, protocol::datecs, 1, number_kind::receipt, "");
   EXPECT_EQ(reg.calls, max_fragment_index + 1);
   EXPECT_EQ(reg.last_fragment, max_fragment_index);
   EXPECT_TRUE(doc.incomplete);

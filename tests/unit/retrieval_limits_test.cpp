@@ -15,6 +15,7 @@
 #include "retrieval/text_limits.h"
 #include "retrieval_fakes.h"
 #include "text/base64.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
@@ -40,7 +41,7 @@ TEST(RetrievalLimits, EndlessPacketDocumentIsDroppedAtItsSize) {
   endless_packets link;
   link.open();
   std::vector<std::string> lines;
-  const range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 5, 1, lines, {},
+  const range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 5, number_kind::receipt, lines, {},
                                            text_limits{6000, max_tape_bytes});
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(out.incomplete, std::vector<std::int32_t>{1});
@@ -54,12 +55,12 @@ TEST(RetrievalLimits, EndlessFragmentDocumentIsDroppedAtItsSize) {
    public:
     int calls = 0;
     reply_record r = make_reply(2, {"1", text::base64_encode(std::string(300, 'x'))});
-    const reply_record* documents_output(protocol, const std::string&, int, int, int) override {
+    const reply_record* documents_output(protocol, const std::string&, number_kind, int, int) override {
       ++calls;
       return &r;
     }
   } reg;
-  const fetched_document doc = fetch_document(reg, protocol::datecs, 1, 1, "", 3000);
+  const fetched_document doc = fetch_document(reg, protocol::datecs, 1, number_kind::receipt, "", 3000);
   EXPECT_TRUE(doc.incomplete);
   EXPECT_EQ(reg.calls, 11);
 }
@@ -70,7 +71,7 @@ TEST(RetrievalLimits, RangeStopsBeforeItsTextPassesTheBudget) {
   reg.open();
   const std::size_t two = receipt_xml(1).size() + receipt_xml(2).size() + 2;
   std::vector<std::string> lines;
-  const range_outcome out = exchange_range(reg, timeouts{}.scaled(1000), 1, 4, 1, lines, {}, text_limits{4096, two});
+  const range_outcome out = exchange_range(reg, timeouts{}.scaled(1000), 1, 4, number_kind::receipt, lines, {}, text_limits{4096, two});
   EXPECT_EQ(lines, (std::vector<std::string>{receipt_xml(1), receipt_xml(2)}));
   EXPECT_EQ(out.complete, (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(out.incomplete, std::vector<std::int32_t>{3});
@@ -86,7 +87,7 @@ class RequestTextLimit : public ::testing::TestWithParam<bool> {
       reg.add(1, n, receipt_xml(n));
       link.add(1, n, receipt_xml(n));
     }
-    temp_xml = std::filesystem::path(::testing::TempDir()) / (GetParam() ? "limits_packets.xml" : "limits_fragments.xml");
+    temp_xml = folder.file("temp.xml");
   }
 
   request_environment environment(std::size_t text_bytes) {
@@ -110,7 +111,8 @@ class RequestTextLimit : public ::testing::TestWithParam<bool> {
   journal_register reg;
   packet_register_link link;
   testing::recording_request_view view;
-  testing::recording_messages messages;
+  testing::recording_message_box messages;
+  testing::temp_folder folder;
   std::filesystem::path temp_xml;
 };
 

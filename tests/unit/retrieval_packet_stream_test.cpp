@@ -121,14 +121,14 @@ TEST(RetrievalExchangeRange, PacketStreams) {
     for (const auto& p : sc.packets) link.push_read(p);
     std::vector<std::string> lines;
     std::vector<int> progress;
-    const range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 2, 1, lines,
+    const range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 2, number_kind::receipt, lines,
                                              [&](std::int32_t d) { progress.push_back(d); });
     EXPECT_EQ(lines, sc.lines) << sc.name;
     EXPECT_EQ(std::vector<int>(out.complete.begin(), out.complete.end()), sc.complete) << sc.name;
     EXPECT_EQ(std::vector<int>(out.incomplete.begin(), out.incomplete.end()), sc.incomplete) << sc.name;
     EXPECT_EQ(out.whole, sc.whole) << sc.name;
     ASSERT_EQ(link.writes().size(), sc.exchanges) << sc.name;
-    EXPECT_EQ(link.writes()[0], range_request(1, 1, 2)) << sc.name;
+    EXPECT_EQ(link.writes()[0], range_request(number_kind::receipt, 1, 2)) << sc.name;
     for (std::size_t i = 1; i < link.writes().size(); ++i) EXPECT_EQ(link.writes()[i], continue_request()) << sc.name;
   }
 }
@@ -141,12 +141,12 @@ TEST(RetrievalExchangeRange, ACutPacketsTailIsReadOutBeforeTheNextExchange) {
   fake_gateway_link link = open_link();
   for (const std::string& read : {cut.substr(0, 12), std::string(), cut.substr(12), std::string()}) link.push_read(read);
   std::vector<std::string> lines;
-  range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, 1, lines, {});
+  range_outcome out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, number_kind::receipt, lines, {});
   EXPECT_EQ(std::vector<int>(out.incomplete.begin(), out.incomplete.end()), std::vector<int>{1});
   EXPECT_EQ(link.pending_reads(), 0u);
 
   link.push_read(packet(0x01, 1, a));
-  out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, 1, lines, {});
+  out = exchange_range(link, timeouts{}.scaled(1000), 1, 1, number_kind::receipt, lines, {});
   EXPECT_TRUE(out.whole);
   EXPECT_EQ(lines, std::vector<std::string>{"<DAT>1</DAT>"});
 }
@@ -155,7 +155,7 @@ TEST(RetrievalExchangeRange, DocumentsSpreadOverManyPackets) {
   packet_register_link reg;
   for (int n = 1; n <= 3; ++n) reg.add(1, n, testing::receipt_xml(n));
   std::vector<std::string> lines;
-  const range_outcome out = exchange_range(reg, timeouts{}.scaled(1000), 1, 3, 1, lines, {});
+  const range_outcome out = exchange_range(reg, timeouts{}.scaled(1000), 1, 3, number_kind::receipt, lines, {});
   ASSERT_EQ(lines.size(), 3u);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(lines[static_cast<std::size_t>(n - 1)], testing::receipt_xml(n));
   EXPECT_TRUE(out.whole);

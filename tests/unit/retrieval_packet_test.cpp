@@ -47,24 +47,24 @@ TEST(RetrievalCrc16, ModbusValues) {
 
 TEST(RetrievalPacket, RangeRequestBytes) {
   struct Case {
-    int kind;
+    number_kind kind;
     std::int32_t first, last;
     std::string expected;
   } cases[] = {
-      {1, 1, 10, bytes({0x07, 0x07, 0x10, 0x09, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xC5, 0x74})},
+      {number_kind::receipt, 1, 10, bytes({0x07, 0x07, 0x10, 0x09, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xC5, 0x74})},
   };
   for (const auto& c : cases) EXPECT_EQ(range_request(c.kind, c.first, c.last), c.expected);
 
   // Other kinds and numbers: the layout holds, the CRC covers the 9 body bytes.
   struct Layout {
-    int kind;
+    number_kind kind;
     std::int32_t first, last;
-  } layouts[] = {{0, 5, 8}, {1, 70000, 70100}, {1, -1, 2147483647}};
+  } layouts[] = {{number_kind::z_report, 5, 8}, {number_kind::receipt, 70000, 70100}, {number_kind::receipt, -1, 2147483647}};
   for (const auto& l : layouts) {
     const std::string r = range_request(l.kind, l.first, l.last);
     ASSERT_EQ(r.size(), 16u);
     EXPECT_EQ(r.substr(0, 5), bytes({0x07, 0x07, 0x10, 0x09, 0x00}));
-    EXPECT_EQ(static_cast<unsigned char>(r[5]), l.kind);
+    EXPECT_EQ(static_cast<unsigned char>(r[5]), kind_digit(l.kind));
     std::uint32_t first = 0, last = 0;
     for (int i = 3; i >= 0; --i) {
       first = (first << 8) | static_cast<unsigned char>(r[6 + i]);

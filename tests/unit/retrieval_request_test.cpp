@@ -10,6 +10,7 @@
 #include "window/journal_window_texts.h"
 #include "window/journal_window.h"
 #include "retrieval_fakes.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
@@ -18,15 +19,14 @@ using testing::journal_register;
 using testing::packet_register_link;
 using testing::receipt_xml;
 using testing::make_reply;
-using testing::recording_messages;
+using testing::recording_message_box;
 using testing::recording_request_view;
 using testing::z_report_xml;
 
 class RetrievalRequest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temp_xml = std::filesystem::path(::testing::TempDir()) /
-               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_temp.xml");
+    temp_xml = folder.file("temp.xml");
     for (int n = 1; n <= 12; ++n) {
       reg.add(1, n, receipt_xml(n));
       link.add(1, n, receipt_xml(n));
@@ -69,11 +69,12 @@ class RetrievalRequest : public ::testing::Test {
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
 
+  testing::temp_folder folder;
   std::filesystem::path temp_xml;
   journal_register reg;
   packet_register_link link;
   recording_request_view view;
-  recording_messages messages;
+  recording_message_box messages;
   protocol proto = protocol::datecs;
   bool packet = false;
   std::optional<journal_window> logic_;
@@ -474,7 +475,7 @@ TEST_F(RetrievalRequest, PrintAsksAndTranslatesZReportNumbers) {
   view.first = "5";
   view.last = "9";
   logic().print_range();
-  EXPECT_EQ(messages.asked, std::vector<std::string>{request_texts::print_question()});
+  EXPECT_EQ(messages.questions(), std::vector<std::string>{request_texts::print_question()});
   EXPECT_TRUE(reg.print_calls.empty());
 
   messages.answer = true;

@@ -7,7 +7,7 @@
 
 #include "window/settings.h"
 #include "link/settings_file.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {

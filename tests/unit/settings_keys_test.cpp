@@ -5,7 +5,7 @@
 #include <string>
 
 #include "window/settings.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "text/base64.h"
 #include "text/cp1251.h"
+#include "support/temp_folder.h"
 
 using namespace ejscope::text;
 
@@ -40,7 +41,8 @@ TEST(Base64, EncodeRoundTripsEveryByte) {
 
 namespace {
 std::string run_iconv(const std::string& from, const std::string& to, const std::string& input) {
-  std::string path = testing::TempDir() + "iconv_in.bin";
+  const ejscope::testing::temp_folder folder;
+  const std::string path = folder.file("iconv_in.bin");
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(input.data(), 1, input.size(), f);
   std::fclose(f);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/user_data_folder.h"
-#include "unit/settings_temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {

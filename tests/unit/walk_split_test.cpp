@@ -15,12 +15,13 @@
 #include "tape/tape_walker.h"
 #include "generated_tape.h"
 #include "walk_fixture.h"
+#include "support/temp_folder.h"
 
 namespace ejscope {
 namespace {
 
-using render_testing::file_bytes;
-using render_testing::scratch_folder;
+using testing::file_bytes;
+using testing::temp_folder;
 using testing::generated_tape;
 using testing::tape_shape;
 
@@ -44,12 +45,12 @@ std::unique_ptr<document_store> walked_store(const std::string& text, walk_kind 
 }
 
 // Every document of the store rendered in the type, in the save format.
-std::string rendered(const document_store& store, int type, const scratch_folder& folder) {
+std::string rendered(const document_store& store, int type, const temp_folder& folder) {
   render_settings settings;
   settings.document_type = type;
   settings.header.lines = {render_testing::w("ТОВ \"Кошик\""), render_testing::w("м. Київ")};
   settings.header.last = 1;
-  settings.error_log_path = folder.file("error.log");
+  settings.error_log_path = folder.file("error.log").string();
   number_map z_doc_map, fetched_z;
   display_lines display;
   const int failed = render_documents(store, settings, "1", "99999999", z_doc_map, fetched_z, display);
@@ -58,7 +59,7 @@ std::string rendered(const document_store& store, int type, const scratch_folder
 }
 
 void expect_same_rendering(const std::string& text, const std::string& name) {
-  scratch_folder folder;
+  temp_folder folder;
   const auto whole = walked_store(text, walk_kind::whole_dom);
   const auto split = walked_store(text, walk_kind::by_document);
   EXPECT_EQ(split->doc_index, whole->doc_index) << name;
