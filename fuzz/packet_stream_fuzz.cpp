@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scripted_link link(std::move(replies), piece);
   ejscope::timeouts limits = ejscope::timeouts{}.scaled(60000);
   std::vector<std::string> lines;
-  const auto out = ejscope::exchange_range(link, limits, 1, 1 + span, 1, lines, [](std::int32_t) {}, sizes);
+  const auto out = ejscope::exchange_range(link, limits, 1, 1 + span, ejscope::number_kind::receipt, lines,
+                                           [](std::int32_t) {}, sizes);
   if (lines.size() != out.complete.size()) std::abort();
   if (ejscope::joined_size(lines) > sizes.text_bytes) std::abort();
   if (out.text_limit && (out.whole || out.incomplete.empty())) std::abort();
