@@ -24,7 +24,7 @@ TEST(settings_keys, new_file_holds_the_three_keys_in_order) {
   EXPECT_TRUE(s.show_quantity_form);
 }
 
-TEST(settings_keys, colvo_flag_only_for_exactly_one) {
+TEST(settings_keys, quantity_form_key_is_on_only_for_exactly_one) {
   struct {
     const char* line;
     bool expected;
