@@ -92,25 +92,16 @@ std::optional<std::map<std::string, std::string>> parse_flat_object(const std::s
   return std::nullopt;
 }
 
-// The sample's two receipts of refused sales (CP) alone fail: their totals
-// are the lines' sums where the rules subtract refused sales, and the second
-// shift's Z-report counts one of them as sold.
-TEST(AuditCli, TheSampleFailsOnlyOnItsRefusedSaleReceipts) {
+// The sample adds up under every rule, its receipts with refused sales (CP)
+// included; JSON output then has no line at all.
+TEST(AuditCli, TheSampleAuditsClean) {
   temp_folder folder;
-  const auto result = run_cli(folder, {"audit", sample, "--json"});
-  EXPECT_EQ(result.status, 4) << result.err;
-  std::set<std::string> found;
-  for (const std::string& line : lines_of(result.out)) {
-    const auto object = parse_flat_object(line);
-    ASSERT_TRUE(object) << line;
-    found.insert(object->at("di") + " " + object->at("rule"));
-  }
-  EXPECT_EQ(found, (std::set<std::string>{"104 receipt.total", "104 receipt.vat", "114 receipt.total",
-                                          "114 receipt.vat", "116 z.shift-totals"}));
-  // Outside them, the sample adds up.
-  const auto rest = run_cli(folder, {"audit", sample, "--from", "105", "--to", "113"});
-  EXPECT_EQ(rest.status, 0) << rest.out;
-  EXPECT_NE(rest.out.find("9 document(s), 0 error(s), 0 warning(s)"), std::string::npos) << rest.out;
+  const auto result = run_cli(folder, {"audit", sample});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("22 document(s), 0 error(s), 0 warning(s)"), std::string::npos) << result.out;
+  const auto json = run_cli(folder, {"audit", sample, "--json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(lines_of(json.out).empty()) << json.out;
 }
 
 TEST(AuditCli, ExitStatusTellsErrorsWarningsAndUnreadableTapes) {
