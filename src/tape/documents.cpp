@@ -16,6 +16,9 @@ int truncate_number(float value) {
 }
 
 void record_line(receipt& receipt, int line, int kind, int key) {
+  // Most receipts have a handful of lines: one block for eight of them (96
+  // bytes) instead of a block for one, two, four and eight in turn.
+  if (receipt.line_order.empty()) receipt.line_order.reserve(8);
   receipt.line_order[line] = line_ref{kind, key};
 }
 

@@ -74,6 +74,8 @@ class slot_map {
   // Erases every entry whose key is `key` or greater.
   void erase_from(key_type key) { entries_.erase(lower_bound(key), entries_.end()); }
   void clear() { entries_.clear(); }
+  // Room for `count` entries in all, so that filling them moves nothing.
+  void reserve(std::size_t count) { entries_.reserve(count); }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

@@ -31,10 +31,10 @@ tag_dictionary::tag_dictionary()
       attr_nc_{{"NI", 0}, {"NO", 1}},
       attr_tx_{{"TX", 0}, {"TXPR", 1}, {"TXSM", 2}, {"DTPR", 3}, {"DTSM", 4}, {"TXTY", 5}, {"TXAL", 6}},
       attr_serv_info_{{"N", 0}, {"HP", 2}, {"HT", 3}},
-      packed_tags_(packed(tags_)),
-      packed_attr_rq_(packed(attr_rq_)) {
+      packed_tags_(tags_),
+      packed_attr_rq_(attr_rq_) {
   for (std::size_t code = 0; code < element_kinds; ++code)
-    packed_attributes_[code] = packed(attribute_table(static_cast<int>(code)));
+    packed_attributes_[code] = packed_table(attribute_table(static_cast<int>(code)));
 }
 
 std::string_view tag_dictionary::lookup_name(std::string_view name, int current) const {
@@ -58,31 +58,34 @@ std::uint64_t pack_name(std::string_view name) {
 
 }  // namespace
 
-tag_dictionary::packed_table tag_dictionary::packed(const name_table& table) {
-  packed_table words;
+tag_dictionary::packed_table::packed_table(const name_table& table) {
+  if (table.size() > slot_count / 2) throw std::logic_error("dictionary table too large to pack");
   for (const auto& [name, code] : table) {
-    if (name.size() > packed_limit) throw std::logic_error("dictionary name too long to pack: " + name);
-    words.emplace_back(pack_name(name), code);
+    if (name.empty() || name.size() > packed_limit) throw std::logic_error("dictionary name cannot be packed: " + name);
+    const std::uint64_t word = pack_name(name);
+    std::size_t slot = slot_of(word);
+    while (entries_[slot].first != 0) slot = (slot + 1) % slot_count;
+    entries_[slot] = {word, code};
   }
-  return words;
 }
 
-std::optional<int> tag_dictionary::find_packed(const packed_table& table, std::string_view name) {
-  // No name of the dictionary is longer than packed_limit.
-  if (name.size() > packed_limit) return std::nullopt;
+std::optional<int> tag_dictionary::packed_table::find(std::string_view name) const {
+  // No name of the dictionary is empty or longer than packed_limit.
+  if (name.empty() || name.size() > packed_limit) return std::nullopt;
   const std::uint64_t word = pack_name(name);
-  for (const auto& [entry, code] : table)
-    if (entry == word) return code;
-  return std::nullopt;
+  for (std::size_t slot = slot_of(word);; slot = (slot + 1) % slot_count) {
+    if (entries_[slot].first == word) return entries_[slot].second;
+    if (entries_[slot].first == 0) return std::nullopt;
+  }
 }
 
 std::optional<int> tag_dictionary::find_element(std::string_view name, int current) const {
-  return find_packed(packed_tags_, lookup_name(name, current));
+  return packed_tags_.find(lookup_name(name, current));
 }
 
 std::optional<int> tag_dictionary::find_attribute(int element, std::string_view name) const {
   const bool listed = element >= 0 && static_cast<std::size_t>(element) < element_kinds;
-  return find_packed(listed ? packed_attributes_[static_cast<std::size_t>(element)] : packed_attr_rq_, name);
+  return (listed ? packed_attributes_[static_cast<std::size_t>(element)] : packed_attr_rq_).find(name);
 }
 
 int tag_dictionary::element_code(std::string_view name, int current) const {

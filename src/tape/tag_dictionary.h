@@ -87,13 +87,22 @@ class tag_dictionary {
 
  private:
   // A table for the walk's lookups: every name (all are at most seven bytes)
-  // packed with its length into one word, searched by a scan of a few words.
-  using packed_table = std::vector<std::pair<std::uint64_t, int>>;
+  // packed with its length into one word, in an open-addressed table of 64
+  // slots (the largest table holds 22 names), so a lookup takes a probe or two.
+  class packed_table {
+   public:
+    packed_table() = default;
+    explicit packed_table(const name_table& table);
+    std::optional<int> find(std::string_view name) const;
+
+   private:
+    static constexpr std::size_t slot_count = 64;
+    static std::size_t slot_of(std::uint64_t word) { return (word * 0x9E3779B97F4A7C15ULL) >> 58; }
+    std::array<std::pair<std::uint64_t, int>, slot_count> entries_{};  // a word of 0 marks a free slot
+  };
   static constexpr std::size_t element_kinds = 22;
 
   std::string_view lookup_name(std::string_view name, int current) const;
-  static packed_table packed(const name_table& table);
-  static std::optional<int> find_packed(const packed_table& table, std::string_view name);
 
   name_table tags_, attr_rq_, attr_dat_, attr_mac_, attr_c_, attr_sale_, attr_up_down_, attr_pay_,
       attr_in_out_, attr_comment_, attr_cancel_, attr_end_, attr_ts_, attr_z_, attr_txs_, attr_z_m_,

@@ -27,13 +27,13 @@ class markup_scan {
   // The end of a tag from its "<": the ">" outside quoted values. `empty`
   // tells whether it was written "/>".
   std::size_t tag_end(std::size_t from, bool& empty) const {
-    char quote = 0;
     for (std::size_t i = from + 1; i < text_.size(); ++i) {
       const char c = text_[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
+      if (c == '"' || c == '\'') {
+        // A quoted value, most of a tag's bytes: on to its closing quote at once.
+        const void* close = std::memchr(text_.data() + i + 1, c, text_.size() - i - 1);
+        if (close == nullptr) return npos;
+        i = static_cast<std::size_t>(static_cast<const char*>(close) - text_.data());
       } else if (c == '<') {
         return npos;  // a tag does not hold another
       } else if (c == '>') {

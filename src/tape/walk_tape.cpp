@@ -151,6 +151,11 @@ class split_walk {
     if (!single_top_element(top))
       return at_fault(first_element_fault(text_.size()).value_or(rejected("more than one top-level element")));
     walk_.clear();
+    // A document is a `DAT` and its `MAC`: room for one slot per element is
+    // room enough, and the slots are not moved as they are filled (memory
+    // reserved and never written costs no resident pages).
+    store_.documents.reserve(store_.documents.size() + outline_.elements.size());
+    store_.macs.reserve(store_.macs.size() + outline_.elements.size());
     walk_.walk_attributes(store_, top.document_element());
     for (std::size_t k = 0; k < outline_.elements.size(); ++k) {
       if (std::optional<std::string> fault = element_fault(k)) {
