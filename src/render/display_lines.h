@@ -23,6 +23,13 @@ class display_lines {
     bytes_.append(line).append(line_break);
     ends_.push_back(bytes_.size() - line_break.size());
   }
+  // The parts as one line, written straight into the buffer (no part may
+  // be a view into this display).
+  void append_joined(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) bytes_.append(part);
+    bytes_.append(line_break);
+    ends_.push_back(bytes_.size() - line_break.size());
+  }
   void clear() {
     bytes_.clear();
     ends_.clear();

@@ -38,8 +38,8 @@ void document_header(display_lines& display, const document& d, const std::strin
     last = std::min({last, max_header_lines - 1, static_cast<int>(header.lines.size()) - 1});
     for (int i = 0; i <= last; ++i) display.append(centred(header.lines[static_cast<std::size_t>(i)]));
   }
-  display.append(line_of({"           ", d.TN}));
-  display.append(line_of({serial, d.ZN, fiscal, first_fn}));
+  display.append_joined({"           ", d.TN});
+  display.append_joined({serial, d.ZN, fiscal, first_fn});
 }
 
 }  // namespace ejscope

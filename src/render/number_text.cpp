@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace ejscope {
 namespace {
@@ -79,11 +81,48 @@ std::string non_finite_text(long double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
+constexpr std::uint64_t powers_of_ten[] = {1,       10,       100,       1000,       10000,
+                                           100000,  1000000,  10000000,  100000000,  1000000000};
+
+// The common case at integer speed: a magnitude whose kept digits are at most
+// nine, so that they are floor(|value| × 10^decimals) computed exactly in 128
+// bits, rounded up when the fraction left over is a half or more (the next
+// digit 5 or above). Nothing when the value needs the general digits above
+// (very large or very small magnitudes, or more than nine significant digits).
+std::optional<std::string> short_fixed_text(long double value, int decimals) {
+  int exponent = 0;
+  const long double mantissa = std::frexp(std::fabs(value), &exponent);
+  const int shift = 64 - exponent;
+  if (shift <= 0 || shift > 127) return std::nullopt;
+  const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
+  const uint128 scaled = uint128{bits} * powers_of_ten[decimals];
+  if ((scaled >> shift) >= powers_of_ten[max_significant]) return std::nullopt;
+  auto kept = static_cast<std::uint64_t>(scaled >> shift);
+  if ((scaled >> (shift - 1)) & 1) ++kept;  // halves away from zero
+  char digits[24];
+  const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, kept).ptr - digits);
+  const int whole_digits = std::max(count - decimals, 1);
+  const int width = whole_digits + decimals;  // the digits right-aligned, a "0" before the point at least
+  char placed[24];
+  std::fill(placed, placed + width - count, '0');
+  std::memcpy(placed + width - count, digits, static_cast<std::size_t>(count));
+  const bool negative = value < 0 && kept != 0;
+  std::string text(static_cast<std::size_t>(negative + width + (decimals > 0 ? 1 : 0)), '-');
+  char* out = text.data() + negative;
+  std::memcpy(out, placed, static_cast<std::size_t>(whole_digits));
+  if (decimals > 0) {
+    out[whole_digits] = '.';
+    std::memcpy(out + whole_digits + 1, placed + whole_digits, static_cast<std::size_t>(decimals));
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string fixed_text(long double value, int decimals) {
   if (!std::isfinite(value)) return non_finite_text(value);
   decimals = std::clamp(decimals, 0, max_decimals);
+  if (std::optional<std::string> text = short_fixed_text(value, decimals)) return std::move(*text);
   leading_digits digits;
   exact_digits(std::fabs(value), decimals + 1, digits);
 

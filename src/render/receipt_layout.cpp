@@ -40,10 +40,10 @@ class receipt_writer {
   void write(const std::string& first_fn, const register_header& header) {
     if (service_) {
       document_header(display_, d_, first_fn, header_source::fixed, header);
-      display_.append(line_of({"            ", cash_desk_text(truncate_number(r_.end.CS))}));
+      display_.append_joined({"            ", cash_desk_text(truncate_number(r_.end.CS))});
     } else {
       document_header(display_, d_, first_fn, header_source::receipt, header);
-      display_.append(line_of({"         ", r_.ON, " ", cash_desk_text(r_.CN)}));
+      display_.append_joined({"         ", r_.ON, " ", cash_desk_text(r_.CN)});
     }
     display_.append(rule_line());
     if (!service_ && r_.T == 1) {
@@ -76,10 +76,7 @@ class receipt_writer {
     }
   }
 
-  void append_with_margin(std::string& line) {
-    line.insert(0, "  ");
-    display_.append(std::move(line));
-  }
+  void append_with_margin(const std::string& line) { display_.append_joined({"  ", line}); }
 
   void item(const line_ref& ref) {
     static const std::string cash_in = win("  Внесок");
@@ -91,7 +88,7 @@ class receipt_writer {
       case line_kinds::S: surcharge(element_at(r_.s_lines, ref.key)); break;
       case line_kinds::I: cash_line(cash_in, "", element_at(r_.i_lines, ref.key)); break;
       case line_kinds::O: cash_line(cash_out, "-", element_at(r_.o_lines, ref.key)); break;
-      case line_kinds::L: display_.append(line_of({"  ", element_at(r_.l_lines, ref.key).text})); break;
+      case line_kinds::L: display_.append_joined({"  ", element_at(r_.l_lines, ref.key).text}); break;
       case line_kinds::H: service_info(element_at(r_.h_lines, ref.key)); break;
       default: break;
     }
@@ -103,7 +100,7 @@ class receipt_writer {
     std::string_view name = s.NM;
     if (wrap) {
       while (name.size() > name_width) {
-        display_.append(line_of({"  ", name.substr(0, name_width)}));
+        display_.append_joined({"  ", name.substr(0, name_width)});
         name.remove_prefix(name_width);
       }
     }
@@ -118,7 +115,7 @@ class receipt_writer {
       append_with_margin(line);
       return;
     }
-    display_.append(line_of({"  ", name}));
+    display_.append_joined({"  ", name});
     const int decimals = wrap && !service_ ? 3 : 0;
     std::string line = field_line_of({quantity_text(s.Q, decimals), ". X ", amount_text(s.PRC), " ="});
     overlay_field(line, line_of({amount_text(s.SM), " ", line_letter(s.TX)}), column_kind::right_amount);
@@ -155,11 +152,11 @@ class receipt_writer {
 
   void service_info(const service_info_line& h) {
     if (service_) {
-      display_.append(line_of({"  ", h.text}));
+      display_.append_joined({"  ", h.text});
     } else if (h.HT == "BarBitLine") {
-      display_.append(line_of({"  ", h.HT, " ", h.text}));
+      display_.append_joined({"  ", h.HT, " ", h.text});
     } else {
-      display_.append(line_of({"  ", h.HT, " ", printable(text::base64_decode(h.text))}));
+      display_.append_joined({"  ", h.HT, " ", printable(text::base64_decode(h.text))});
     }
   }
 
@@ -217,7 +214,7 @@ class receipt_writer {
     display_.append(std::move(line));
     if (m.NM == credit) {
       display_.append(transaction);
-      display_.append(line_of({"  ", m.RRN}));
+      display_.append_joined({"  ", m.RRN});
     }
     if (m.RM != 0) {
       std::string change = field_line_of({change_word});

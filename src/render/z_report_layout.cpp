@@ -36,15 +36,15 @@ class z_report_writer {
       z_doc_map.set(pass_counter, no);
       fetched_z.set(no, 1);
     }
-    display_.append(line_of({number_word, std::to_string(no)}));
+    display_.append_joined({number_word, std::to_string(no)});
     display_.append(overall);
     if (z_.has_z_m) payments();
     if (z_.has_io) cash_in_out();
     display_.append(tax_heading);
     sales_by_tax();
-    display_.append(line_of({sales_count, counters(&z_receipt_counts::NI)}));
+    display_.append_joined({sales_count, counters(&z_receipt_counts::NI)});
     returns_by_tax();
-    display_.append(line_of({returns_count, counters(&z_receipt_counts::NO)}));
+    display_.append_joined({returns_count, counters(&z_receipt_counts::NO)});
     tax_date();
     if (z_.has_txs) rates();
     std::string date_line = field_line_of({"        "});
@@ -89,7 +89,7 @@ class z_report_writer {
     });
   }
 
-  void no_tax_line() { display_.append(line_of({"                    0.00      0.00"})); }
+  void no_tax_line() { display_.append("                    0.00      0.00"); }
 
   void sales_by_tax() {
     static const std::string added = win("  ДОД. ");

@@ -27,6 +27,8 @@ TEST(RenderNumberText, RoundsToTheStatedDecimalsWithHalvesAwayFromZero) {
       {1.5L, 0, "2"},            {0.4375L, 0, "0"},        {0.0625L, 3, "0.063"},
       {2, 3, "2.000"},           {0.999L, 2, "1.00"},      {-0.001L, 2, "0.00"},
       {0.0049L, 2, "0.00"},      {1e-30L, 2, "0.00"},      {99.995L, 0, "100"},
+      // A tie in the last binary place, and a carry that adds a whole digit.
+      {8388607.875L, 2, "8388607.88"}, {-8388607.875L, 2, "-8388607.88"}, {9999999.9990234375L, 2, "10000000.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(fixed_text(c.value, c.decimals), c.expected) << static_cast<double>(c.value);
 }
