@@ -19,6 +19,9 @@ void save_display(const display_lines& lines, const std::string& path) {
   std::FILE* raw = std::fopen(path.c_str(), "wb");
   if (raw == nullptr) throw std::runtime_error("Cannot create file " + path);
   file_handle file(raw);
+  // The display is one buffer and goes out in one write: a stdio buffer
+  // would only be a copy.
+  std::setvbuf(raw, nullptr, _IONBF, 0);
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), raw) == bytes.size();
   written = std::fclose(file.release()) == 0 && written;
   if (!written) throw std::runtime_error("Cannot create file " + path);
