@@ -19,10 +19,7 @@ class display_lines {
     for (std::string_view line : lines) append(line);
   }
 
-  void append(std::string_view line) {
-    bytes_.append(line).append(line_break);
-    ends_.push_back(bytes_.size() - line_break.size());
-  }
+  void append(std::string_view line) { append_joined({line}); }
   // The parts as one line, written straight into the buffer (no part may
   // be a view into this display).
   void append_joined(std::initializer_list<std::string_view> parts) {

@@ -74,8 +74,13 @@ class slot_map {
   // Erases every entry whose key is `key` or greater.
   void erase_from(key_type key) { entries_.erase(lower_bound(key), entries_.end()); }
   void clear() { entries_.clear(); }
-  // Room for `count` entries in all, so that filling them moves nothing.
-  void reserve(std::size_t count) { entries_.reserve(count); }
+  // Room for `count` entries in all, so that filling them moves nothing. The
+  // room at least doubles when it grows, so that reserving a little more
+  // before each of many small additions still moves the entries only
+  // O(log n) times.
+  void reserve(std::size_t count) {
+    if (count > entries_.capacity()) entries_.reserve(std::max(count, 2 * entries_.capacity()));
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
