@@ -88,17 +88,34 @@ int anchor(const char* path) {
   return 0;
 }
 
+// Generates the tape in a child process and returns its size. A child
+// started later reports as its peak at least what its parent held when it
+// was started, so the parent never holds the tape.
+std::size_t write_generated_tape(const std::string& path, int documents) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string tape = ejscope::testing::generated_tape(documents);
+    std::ofstream file(path, std::ios::binary);
+    file.write(tape.data(), static_cast<std::streamsize>(tape.size()));
+    ::_exit(file ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::size_t>(size);
+}
+
 void whole_process_render(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("ejscope-process-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string tape_path = (folder / "tape.xml").string();
-  std::size_t tape_size = 0;
-  {
-    const std::string tape = ejscope::testing::generated_tape(documents);
-    tape_size = tape.size();
-    std::ofstream(tape_path, std::ios::binary).write(tape.data(), static_cast<std::streamsize>(tape.size()));
+  const std::size_t tape_size = write_generated_tape(tape_path, documents);
+  if (tape_size == 0) {
+    state.SkipWithError("the tape could not be generated");
+    return;
   }
   const std::vector<std::string> render = {EJSCOPE_CLI_PATH, "render", tape_path, "--type", "both", "--from", "1",
                                            "--to", "99999999", "-o", (folder / "out.txt").string(),

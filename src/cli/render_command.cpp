@@ -81,6 +81,14 @@ render_source archive_source(const render_options& options, int document_type) {
   return source;
 }
 
+std::unique_ptr<ejscope::display_file_writer> open_output(const std::string& path) {
+  try {
+    return std::make_unique<ejscope::display_file_writer>(path);
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
 int run_render(const render_options& options) {
   static const std::map<std::string, int> types = {
       {"z", ejscope::document_types::z_report},
@@ -98,6 +106,10 @@ int run_render(const render_options& options) {
   ejscope::display_lines display;
   int status = 0;
   render_source source{{}, options.from, options.to, true, options.tape, std::nullopt};
+  // The output file is written as the lines come, once the tape is read (it
+  // may be the tape's own file); one that cannot be created is told of when
+  // the lines are saved, after the render, as a display held whole.
+  std::unique_ptr<ejscope::display_file_writer> output;
   try {
     if (options.archive.empty()) {
       source.tape = ejscope::cli::read_tape_file(options.tape);
@@ -105,8 +117,10 @@ int run_render(const render_options& options) {
       source = archive_source(options, settings.document_type);
       if (options.headers.empty() && source.header) settings.header = *source.header;
     }
+    if (!options.output.empty()) output = open_output(options.output);
     const int failed = ejscope::render_tape(std::move(source.tape), settings, ejscope::text::utf8_to_cp1251(source.from),
-                                            ejscope::text::utf8_to_cp1251(source.to), display, source.sort);
+                                            ejscope::text::utf8_to_cp1251(source.to), display, source.sort,
+                                            output.get());
     if (failed > 0) {
       std::cerr << "ejscope render: " << failed << " document(s) stopped early; the last message is in "
                 << options.error_log << "\n";
@@ -133,7 +147,12 @@ int run_render(const render_options& options) {
     return status;
   }
   try {
-    ejscope::save_display(display, options.output);
+    if (output) {
+      output->take(display);
+      output->close();
+    } else {
+      ejscope::save_display(display, options.output);
+    }
   } catch (const std::exception& error) {
     std::cerr << "ejscope render: " << error.what() << "\n";
     return exit_failed;

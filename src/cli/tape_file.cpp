@@ -27,8 +27,10 @@ std::uintmax_t physical_memory() {
   return pages > 0 && page_size > 0 ? static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(page_size) : 0;
 }
 
-// At its peak a render holds the model (about three times the tape) and the
-// display (about one and a half times): measured, 4.5 times the tape.
+// A tape out of order is walked into the model before it is rendered: at its
+// peak the render then holds the model (about three times the tape) and the
+// display (about one and a half times), measured 4.5 times the tape. A tape
+// in order needs far less, but which one a file holds is not known unread.
 constexpr std::uintmax_t memory_per_tape_byte = 5;
 
 void check_room(const std::string& path, std::uintmax_t size) {

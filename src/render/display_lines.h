@@ -27,9 +27,12 @@ class display_lines {
     bytes_.append(line_break);
     ends_.push_back(bytes_.size() - line_break.size());
   }
-  void clear() {
-    bytes_.clear();
-    ends_.clear();
+  void clear() { truncate(0); }
+  // Keeps the first `lines` lines (all, when there are no more).
+  void truncate(std::size_t lines) {
+    if (lines >= ends_.size()) return;
+    bytes_.resize(lines == 0 ? 0 : ends_[lines - 1] + line_break.size());
+    ends_.resize(lines);
   }
   // Room for `lines` more lines of `bytes` bytes in all, line breaks included.
   void reserve(std::size_t lines, std::size_t bytes) {

@@ -57,6 +57,50 @@ int render_documents(const document_store& store, const render_settings& setting
 
 enum class position_side { first, last };
 
+// The search for the slot a typed number maps to, fed the slots one by one
+// in slot order until it is settled. Before it settles, its position never
+// goes back: it is the least the final position can be.
+class position_scan {
+ public:
+  position_scan(int document_type, int number, position_side side);
+  // The document of the next slot; nothing changes once settled.
+  void see(const document& d, int slot);
+  bool settled() const { return settled_; }
+  int position() const { return position_; }
+
+ private:
+  bool z_numbers_;
+  int number_;
+  position_side side_;
+  bool settled_ = false;
+  int position_ = 0;
+};
+
+// The documents of one pass laid out one at a time, in pass order: the
+// document type's layout of each, the Z-reports' bookkeeping of the pass,
+// and the failures. A document that fails keeps its partial lines; the
+// message of the last failure goes to the error log when the pass finishes.
+class layout_pass {
+ public:
+  // first_fn is the FN of the document in slot 0.
+  layout_pass(const render_settings& settings, std::string first_fn, number_map& z_doc_map, number_map& fetched_z,
+              display_lines& display);
+  // Whether the document type gives the document a layout.
+  bool lays_out(const document& d) const;
+  void render(const document& d, int pass_counter);
+  // Writes the error log, if a document failed; the number of failures.
+  int finish();
+
+ private:
+  const render_settings& settings_;
+  std::string first_fn_;
+  number_map& z_doc_map_;
+  number_map& fetched_z_;
+  display_lines& display_;
+  int failed_ = 0;
+  std::string last_failure_;
+};
+
 // The slot a typed number maps to. For the type "Z-отчет" the numbers are
 // Z-report numbers and only the Z-reports are looked at; for the other types
 // only the receipts (`NO` of their end). A number not found falls back to 0,

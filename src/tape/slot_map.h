@@ -73,6 +73,8 @@ class slot_map {
   }
   // Erases every entry whose key is `key` or greater.
   void erase_from(key_type key) { entries_.erase(lower_bound(key), entries_.end()); }
+  // Erases every entry whose key is less than `key`.
+  void erase_before(key_type key) { entries_.erase(entries_.begin(), lower_bound(key)); }
   void clear() { entries_.clear(); }
   // Room for `count` entries in all, so that filling them moves nothing. The
   // room at least doubles when it grows, so that reserving a little more

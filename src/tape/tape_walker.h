@@ -95,6 +95,15 @@ constexpr std::size_t max_tape_bytes = std::size_t{2} << 30;
 // "<a/>", an attribute per ' a=""'): this bounds it to about 1 GiB.
 constexpr std::size_t max_element_bytes = std::size_t{64} << 20;
 
+// Told by the walk of a text after each child element of the envelope: the
+// documents in slots below store.doc_index are complete, and the walk will
+// not touch them again, so the listener may take them out of the store.
+class walk_listener {
+ public:
+  virtual ~walk_listener() = default;
+  virtual void documents_completed(document_store& store) = 0;
+};
+
 // Sets `current` to 0, loads the XML text (windows-1251 bytes, kept as they
 // are) and walks its document element into the store. Throws walk_error,
 // also for a text longer than max_tape_bytes. A text that is not well-formed
@@ -102,7 +111,13 @@ constexpr std::size_t max_element_bytes = std::size_t{64} << 20;
 // element, which the parser itself drops) changes nothing in the store,
 // wherever its fault lies; a value that cannot be read ends the walk with
 // what was filed before it kept.
-void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text);
+// A listener, when given, is told after each element of a text the walk
+// takes document by document (a text it has to parse whole is not reported
+// piecemeal); a text not well-formed then fails with the fault the walk
+// found, not always with the parser's own words, and what the listener took
+// is void: the caller walks the text again without one for the exact failure.
+void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text,
+               walk_listener* listener = nullptr);
 // The same for the assembled tape lines, joined by line breaks.
 void walk_tape(tape_walker& walk, document_store& store, const std::vector<std::string>& xml_lines);
 // The same for a loaded DOM document.

@@ -139,8 +139,9 @@ class store_mark {
 // The document-by-document walk of a text the outline could follow.
 class split_walk {
  public:
-  split_walk(tape_walker& walk, document_store& store, std::string_view text, const tape_outline& outline)
-      : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store) {}
+  split_walk(tape_walker& walk, document_store& store, std::string_view text, const tape_outline& outline,
+             walk_listener* listener)
+      : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store), listener_(listener) {}
 
   void run() {
     skeleton frame(text_, outline_);
@@ -153,9 +154,12 @@ class split_walk {
     walk_.clear();
     // A document is a `DAT` and its `MAC`: room for one slot per element is
     // room enough, and the slots are not moved as they are filled (memory
-    // reserved and never written costs no resident pages).
-    store_.documents.reserve(store_.documents.size() + outline_.elements.size());
-    store_.macs.reserve(store_.macs.size() + outline_.elements.size());
+    // reserved and never written costs no resident pages). A listener takes
+    // the documents as they complete, and the store stays small.
+    if (listener_ == nullptr) {
+      store_.documents.reserve(store_.documents.size() + outline_.elements.size());
+      store_.macs.reserve(store_.macs.size() + outline_.elements.size());
+    }
     walk_.walk_attributes(store_, top.document_element());
     for (std::size_t k = 0; k < outline_.elements.size(); ++k) {
       if (std::optional<std::string> fault = element_fault(k)) {
@@ -174,6 +178,7 @@ class split_walk {
         reject_stray_text();
         throw;
       }
+      if (listener_ != nullptr) listener_->documents_completed(store_);
     }
     reject_stray_text();
   }
@@ -206,9 +211,10 @@ class split_walk {
   }
   // A text small enough for one DOM is parsed whole, which fails it with the
   // parser's own message (or walks it, should the parser take it after all);
-  // a larger one fails with the fault found.
+  // a larger one fails with the fault found, and so does any text while a
+  // listener may have taken documents the whole walk would file again.
   void at_fault(const std::string& fault) {
-    if (text_.size() <= max_element_bytes) return walk_whole(walk_, store_, text_);
+    if (listener_ == nullptr && text_.size() <= max_element_bytes) return walk_whole(walk_, store_, text_);
     throw walk_error(store_.doc_index, fault);
   }
 
@@ -217,15 +223,16 @@ class split_walk {
   std::string_view text_;
   const tape_outline& outline_;
   store_mark mark_;
+  walk_listener* listener_;
   element_parser parser_;
 };
 
 }  // namespace
 
-void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text) {
+void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text, walk_listener* listener) {
   if (xml_text.size() > max_tape_bytes) throw tape_too_large(store, xml_text.size());
   const tape_outline outline = outline_tape(xml_text);
-  if (outline.readable) return split_walk(walk, store, xml_text, outline).run();
+  if (outline.readable) return split_walk(walk, store, xml_text, outline, listener).run();
   if (xml_text.size() <= max_element_bytes) return walk_whole(walk, store, xml_text);
   throw walk_error(store.doc_index,
                    rejected("markup the walk cannot follow at byte " + std::to_string(outline.fault_at)));

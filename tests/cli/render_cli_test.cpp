@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "text/cp1251.h"
 #include "support/cli_run.h"
+#include "unit/generated_tape.h"
 #include "unit/render_support.h"
 
 namespace {
@@ -137,6 +139,40 @@ TEST(RenderCli, ADocumentThatStopsEarlyIsLoggedAndGivesStatusTwo) {
   EXPECT_EQ(run_cli(folder, args).status, 2);
   EXPECT_EQ(file_bytes(folder.file("other.log")), "'' is not a valid integer value\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder.file("error.log")));
+}
+
+TEST(RenderCli, ALongTapeIsSavedAsPrintedWhateverItsOrderAndEvenOverItself) {
+  temp_folder folder;
+  const std::string in_order = ejscope::testing::generated_tape(4000);
+  // The first two documents swapped: the sort moves them back.
+  const std::size_t second = in_order.find("<DAT", in_order.find("<MAC"));
+  const std::size_t third = in_order.find("<DAT", in_order.find("<MAC", second));
+  const std::size_t first = in_order.find("<DAT");
+  const std::string swapped = in_order.substr(0, first) + in_order.substr(second, third - second) +
+                              in_order.substr(first, second - first) + in_order.substr(third);
+  const std::size_t late = in_order.find("<MAC DI=", in_order.size() * 9 / 10);
+  const std::string broken_late = in_order.substr(0, late) + "<DAT><C></DAT>" + in_order.substr(late);
+  const std::vector<std::string> range = {"--type", "both", "--from", "1", "--to", "99999"};
+  std::map<std::string, std::string> printed_of;
+  for (const auto& [name, tape] : {std::pair{"in_order.xml", in_order}, {"swapped.xml", swapped},
+                                   {"broken_late.xml", broken_late}}) {
+    write_file(folder.file(name), tape);
+    std::vector<std::string> args = {"render", folder.file(name)};
+    args.insert(args.end(), range.begin(), range.end());
+    const auto printed = run_cli(folder, args);
+    printed_of[name] = printed.out;
+    args.insert(args.end(), {"-o", folder.file("out.txt")});
+    const auto saved = run_cli(folder, args);
+    EXPECT_EQ(saved.status, printed.status) << name;
+    EXPECT_EQ(as_terminal_text(file_bytes(folder.file("out.txt"))), printed.out) << name;
+    // Over its own file: the tape is read whole before the file is written.
+    args.back() = folder.file(name);
+    EXPECT_EQ(run_cli(folder, args).status, printed.status) << name;
+    EXPECT_EQ(file_bytes(folder.file(name)), file_bytes(folder.file("out.txt"))) << name;
+  }
+  EXPECT_EQ(printed_of["swapped.xml"], printed_of["in_order.xml"]);
+  EXPECT_GT(printed_of["in_order.xml"].size(), 1000000u);
+  EXPECT_EQ(printed_of["broken_late.xml"], failure_lines);
 }
 
 TEST(RenderCli, RejectsWrongOptionsAndAnUnwritableOutput) {

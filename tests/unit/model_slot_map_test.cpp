@@ -54,6 +54,11 @@ TEST(SlotMap, EraseClearAndComparison) {
   EXPECT_EQ(map.erase(1), 0u);
   EXPECT_NE(map, (slot_map<int>{{1, 10}, {2, 20}}));
   EXPECT_EQ(map.rbegin()->second, 20);
+  slot_map<int> run{{1, 10}, {3, 30}, {4, 40}, {6, 60}};
+  run.erase_before(4);  // a key not held is a bound all the same
+  EXPECT_EQ(entries_of(run), (std::vector<std::pair<int, int>>{{4, 40}, {6, 60}}));
+  run.erase_from(5);
+  EXPECT_EQ(entries_of(run), (std::vector<std::pair<int, int>>{{4, 40}}));
   map.clear();
   EXPECT_TRUE(map.empty());
 }
