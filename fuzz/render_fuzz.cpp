@@ -1,11 +1,13 @@
 // Tape bytes walked into a fresh store, sorted and rendered under every
-// document type: nothing may crash, and no rendered line may grow beyond a
+// document type: nothing may crash, no rendered line may grow beyond a
 // bound set by the tape's size (every line is made of constant texts and of
-// fields taken from the tape, each written at most twice).
+// fields taken from the tape, each written at most twice), and a tape laid
+// out while it is walked gives the same lines as the store's pass.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "tape/tape_walker.h"
 #include "render/render_error.h"
 #include "render/render_pass.h"
+#include "render/streamed_tape.h"
 #include "tape/number_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t i = 0; i < display.size(); ++i) {
         if (display.line(i).size() > bound) std::abort();
       }
+      // Laid out while walked, the tape gives the lines of a fresh pass over
+      // the sorted store, or is left to the store's road.
+      ejscope::number_map fresh_z_doc_map, fresh_fetched_z;
+      ejscope::display_lines from_store, streamed;
+      const int store_failed =
+          ejscope::render_documents(store, settings, first, last, fresh_z_doc_map, fresh_fetched_z, from_store);
+      const std::optional<int> streamed_failed =
+          ejscope::render_tape_in_order(tape, settings, first, last, streamed, nullptr);
+      if (streamed_failed && (*streamed_failed != store_failed || !(streamed == from_store))) std::abort();
     }
   }
   return 0;

@@ -73,7 +73,7 @@ int run_audit(const audit_options& options) {
   if (!options.until.empty()) scope.until = ts_minute("--until", options.until);
   ejscope::audit::audit_report report;
   try {
-    report = ejscope::audit::audit_tape(ejscope::cli::read_tape_file(options.tape), scope);
+    report = ejscope::audit::audit_tape(ejscope::cli::read_tape_file(options.tape).view(), scope);
   } catch (const std::exception& error) {
     std::cerr << "ejscope audit: the tape " << options.tape
               << " cannot be read: " << ejscope::text::cp1251_to_utf8(error.what()) << "\n";

@@ -56,7 +56,7 @@ void append_failure_lines(ejscope::display_lines& display) {
 
 // Where the documents come from: the tape file, or the archive.
 struct render_source {
-  std::string tape;
+  ejscope::tape_text tape;
   std::string from, to;  // UTF-8 integer texts
   bool sort = true;
   std::string where;     // the tape file or the archive, for messages

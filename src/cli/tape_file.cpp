@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tape/tape_walker.h"
@@ -43,7 +45,7 @@ void check_room(const std::string& path, std::uintmax_t size) {
 
 }  // namespace
 
-std::string read_tape_file(const std::string& path) {
+tape_text read_tape_file(const std::string& path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec) {
@@ -52,14 +54,16 @@ std::string read_tape_file(const std::string& path) {
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open the tape " + path);
-  std::string bytes;
   if (!ec) {
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    // Read straight into a block that is not first filled with zeros: the
+    // read writes every byte of it anyway.
+    std::shared_ptr<char[]> block(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size)));
+    file.read(block.get(), static_cast<std::streamsize>(size));
     if (file.bad()) throw std::runtime_error("cannot read the tape " + path);
-    return bytes;
+    const std::string_view bytes(block.get(), static_cast<std::size_t>(file.gcount()));
+    return tape_text(bytes, std::move(block));
   }
+  std::string bytes;
   std::vector<char> block(1 << 16);
   while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0) {
     const std::string_view got(block.data(), static_cast<std::size_t>(file.gcount()));

@@ -3,12 +3,14 @@
 // offline (render, audit).
 #include <string>
 
+#include "tape/tape_text.h"
+
 namespace ejscope::cli {
 
 // The tape's bytes. A file larger than max_tape_bytes or than memory allows
 // is refused by its size before it is read; a stream without a size (a
 // pipe, a device) once it passes the limit, or at its first zero byte, which
 // no XML text holds. Throws std::runtime_error.
-std::string read_tape_file(const std::string& path);
+tape_text read_tape_file(const std::string& path);
 
 }  // namespace ejscope::cli

@@ -8,6 +8,7 @@
 
 #include "render/display_file.h"
 #include "render/render_pass.h"
+#include "tape/tape_text.h"
 
 namespace ejscope {
 
@@ -21,7 +22,7 @@ namespace ejscope {
 // a document at a time; any other is walked whole into the store first, and
 // the tape is freed once walked, before the display grows, so that the two
 // are not held at once.
-int render_tape(std::string tape, const render_settings& settings, std::string_view first_text,
+int render_tape(tape_text tape, const render_settings& settings, std::string_view first_text,
                 std::string_view last_text, display_lines& display, bool sort = true,
                 display_drain* drain = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,25 @@ TEST_F(streamed_rendering_test, HandsLongDisplaysOverInBlocks) {
   EXPECT_EQ(streamed(tape, settings, "1", "99999999", &drain), expected);
   EXPECT_GT(drain.blocks, 2);
   EXPECT_EQ(drain.discards, 0);
+}
+
+// A drain whose file is gone: its failure stops the walk and reaches the caller.
+class failing_drain final : public display_drain {
+ public:
+  void take(display_lines&) override { throw std::runtime_error("disk full"); }
+  void discard() override {}
+};
+
+TEST_F(streamed_rendering_test, AFailingDrainStopsTheWalkAndIsReported) {
+  const std::string tape = generated_tape(20000);
+  failing_drain drain;
+  display_lines display;
+  try {
+    render_tape_in_order(tape, settings_for(document_types::check_and_z), "1", "99999999", display, &drain);
+    ADD_FAILURE() << "rendered";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "disk full");
+  }
 }
 
 TEST_F(streamed_rendering_test, FailingDocumentsAreCountedAndTheLastOneLogged) {
