@@ -3,7 +3,8 @@
 // same file and builds pugixml's DOM of it in place, visiting every element
 // and attribute. Both run as child processes of this one, in the same run;
 // each figure is the median of the iterations. Counters: documents per
-// second of the render, its time as a multiple of the anchor's, its peak
+// second of the render, its time as a multiple of the anchor's, its CPU time
+// (the render walks on one thread and lays out on another), its peak
 // resident memory and that peak as a multiple of the tape's size.
 //
 //   build/bench/process_bench --benchmark_counters_tabular=true
@@ -34,6 +35,7 @@ namespace {
 
 struct process_run {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of all its threads
   double peak_bytes = 0;
 };
 
@@ -57,7 +59,9 @@ process_run run_process(const std::vector<std::string>& args) {
   wait4(pid, &status, 0, &usage);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return {elapsed.count(), static_cast<double>(usage.ru_maxrss) * 1024.0};
+  const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {elapsed.count(), seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss) * 1024.0};
 }
 
 double median(std::vector<double> values) {
@@ -121,7 +125,7 @@ void whole_process_render(benchmark::State& state) {
                                            "--to", "99999999", "-o", (folder / "out.txt").string(),
                                            "--error-log", (folder / "error.log").string()};
   const std::vector<std::string> parse = {self_path(), "--anchor", tape_path};
-  std::vector<double> render_s, render_peak, anchor_s, anchor_peak;
+  std::vector<double> render_s, render_cpu_s, render_peak, anchor_s, anchor_peak;
   for (auto _ : state) {
     const process_run a = run_process(parse);
     const process_run r = run_process(render);
@@ -132,6 +136,7 @@ void whole_process_render(benchmark::State& state) {
     anchor_s.push_back(a.seconds);
     anchor_peak.push_back(a.peak_bytes);
     render_s.push_back(r.seconds);
+    render_cpu_s.push_back(r.cpu_seconds);
     render_peak.push_back(r.peak_bytes);
     state.SetIterationTime(r.seconds);
   }
@@ -140,6 +145,7 @@ void whole_process_render(benchmark::State& state) {
   const double mib = 1024.0 * 1024.0;
   state.counters["tape_MiB"] = static_cast<double>(tape_size) / mib;
   state.counters["render_s"] = median(render_s);
+  state.counters["render_cpu_s"] = median(render_cpu_s);
   state.counters["anchor_s"] = median(anchor_s);
   state.counters["docs_per_s"] = documents / median(render_s);
   state.counters["x_anchor"] = median(render_s) / median(anchor_s);
