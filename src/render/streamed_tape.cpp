@@ -240,13 +240,11 @@ class layout_thread {
       channel_.lay_out_in_place();
     }
   }
-  ~layout_thread() { join(); }
-  layout_thread(const layout_thread&) = delete;
-  layout_thread& operator=(const layout_thread&) = delete;
-
-  void join() {
+  ~layout_thread() {
     if (thread_.joinable()) thread_.join();
   }
+  layout_thread(const layout_thread&) = delete;
+  layout_thread& operator=(const layout_thread&) = delete;
 
  private:
   batch_channel& channel_;
@@ -265,8 +263,8 @@ std::optional<int> render_tape_in_order(std::string_view tape, const render_sett
   } catch (const render_error&) {
     return std::nullopt;
   }
-  // The walk and the layout each take about half the time: on two threads
-  // the render takes little more than the walk.
+  // The layout runs beside the walk on a second thread: the render then
+  // takes little more than the walk.
   range_layout layout(settings, first, last, display, drain);
   batch_channel channel(layout);
   int slots = 0;
