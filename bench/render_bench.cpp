@@ -1,7 +1,9 @@
-// Walk + sort + render of generated tapes of 1,000, 10,000 and 100,000
-// documents: documents per second, and the peak of heap memory the three
-// steps take beside the tape text (counted through operator new and
-// pugixml's allocator), as a multiple of the tape's size.
+// The offline rendering of generated tapes of 1,000, 10,000 and 100,000
+// documents in the process, its lines held whole in the display as the
+// desktop holds them: documents per second of wall time (the layout runs on
+// a second thread), and the peak of heap memory beside the tape text
+// (counted through operator new and pugixml's allocator), as a multiple of
+// the tape's size.
 //
 //   build/bench/render_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -86,7 +88,13 @@ void walk_sort_render(benchmark::State& state) {
   state.counters["peak_x_tape"] = static_cast<double>(peak_extra) / static_cast<double>(tape.size());
 }
 
-BENCHMARK(walk_sort_render)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(walk_sort_render)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 
