@@ -2,8 +2,9 @@
 // The rendering of a tape laid out while it is walked: each document is
 // rendered as soon as the walk completes it and is then dropped, so that
 // neither the model of the whole tape nor its whole display is ever held.
-// The walk runs on the caller's thread and the layout on a second one, the
-// documents passed between them in small batches, in order. It gives the
+// The walk runs on the caller's thread, finding the documents in the text on
+// a second one, and the layout on a third, the documents passed to it in
+// small batches, in order. It gives the
 // same lines as the walk into a store followed by the sort and the rendering
 // pass, and it can only when the sort would leave the slots as they are: the
 // documents' `DI` rise strictly from slot to slot.

@@ -108,7 +108,7 @@ void scan_after_root(const markup_scan& scan, std::string_view text, std::size_t
 
 }  // namespace
 
-tape_outline outline_tape(std::string_view text) {
+tape_outline outline_tape(std::string_view text, const std::function<void(text_span)>& element_found) {
   const markup_scan scan(text);
   constexpr std::size_t npos = markup_scan::npos;
   tape_outline outline;
@@ -154,7 +154,10 @@ tape_outline outline_tape(std::string_view text) {
     std::size_t next = npos;
     if (scan.is_name_start(at + 1)) {
       next = scan.element_end(at);
-      if (next != npos) outline.elements.push_back({at, next});
+      if (next != npos) {
+        outline.elements.push_back({at, next});
+        if (element_found) element_found(outline.elements.back());
+      }
     } else {
       next = scan.other_markup(at);
     }

@@ -4,6 +4,7 @@
 // sections, processing instructions, a document type declaration), so that
 // each element can be parsed and walked on its own.
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct tape_outline {
 };
 
 // The outline of a text whose root has a start tag and an end tag. A text the
-// scan cannot follow (an empty root "<RQ/>" included) is not readable.
-tape_outline outline_tape(std::string_view text);
+// scan cannot follow (an empty root "<RQ/>" included) is not readable. Each
+// child element is told to `element_found`, when given, as soon as it is
+// found.
+tape_outline outline_tape(std::string_view text, const std::function<void(text_span)>& element_found = {});
 
 }  // namespace ejscope

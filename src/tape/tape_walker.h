@@ -111,11 +111,12 @@ class walk_listener {
 // element, which the parser itself drops) changes nothing in the store,
 // wherever its fault lies; a value that cannot be read ends the walk with
 // what was filed before it kept.
-// A listener, when given, is told after each element of a text the walk
-// takes document by document (a text it has to parse whole is not reported
-// piecemeal); a text not well-formed then fails with the fault the walk
-// found, not always with the parser's own words, and what the listener took
-// is void: the caller walks the text again without one for the exact failure.
+// With a listener the walk is the listened walk (tape/listened_walk.h): the
+// listener is told after each element, the outline runs ahead on a second
+// thread and the text as a whole is checked last; a text at fault then fails
+// with the fault found, not always in the parser's own words, and what the
+// listener took is void: the caller walks the text again without one for
+// the exact failure.
 void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text,
                walk_listener* listener = nullptr);
 // The same for the assembled tape lines, joined by line breaks.

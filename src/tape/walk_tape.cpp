@@ -4,7 +4,9 @@
 #include <vector>
 #include <optional>
 
+#include "tape/listened_walk.h"
 #include "tape/tape_outline.h"
+#include "tape/walk_pieces.h"
 
 namespace ejscope {
 
@@ -14,23 +16,6 @@ void walk_tape(tape_walker& walk, document_store& store, const pugi::xml_documen
 }
 
 namespace {
-
-constexpr unsigned parse_options = pugi::parse_default;
-
-std::string rejected(const std::string& reason) { return "XML text rejected: " + reason; }
-
-std::string parse_fault(const pugi::xml_parse_result& parsed, std::size_t offset) {
-  return rejected(std::string(parsed.description()) + " at byte " + std::to_string(offset));
-}
-
-// A well-formed text has exactly one element at its top; the parser alone
-// would take the first element and drop the documents of any later one.
-bool single_top_element(const pugi::xml_document& document) {
-  int elements = 0;
-  for (pugi::xml_node node : document.children())
-    if (node.type() == pugi::node_element) ++elements;
-  return elements == 1;
-}
 
 walk_error tape_too_large(const document_store& store, std::size_t size) {
   return walk_error(store.doc_index, rejected(std::to_string(size) + " bytes, more than the " +
@@ -42,62 +27,13 @@ walk_error tape_too_large(const document_store& store, std::size_t size) {
 // fault, so that such a text fails exactly as a whole.
 void walk_whole(tape_walker& walk, document_store& store, std::string_view text) {
   pugi::xml_document document;
-  // The tape is windows-1251; read as UTF-8 its bytes pass through unchanged,
-  // and the envelope's encoding declaration is not consulted.
   const pugi::xml_parse_result parsed =
-      document.load_buffer(text.data(), text.size(), parse_options, pugi::encoding_utf8);
+      document.load_buffer(text.data(), text.size(), tape_parse_options, pugi::encoding_utf8);
   if (!parsed) throw walk_error(store.doc_index, parse_fault(parsed, parsed.offset));
   if (!single_top_element(document)) throw walk_error(store.doc_index, rejected("more than one top-level element"));
   walk.clear();
   walk.read_tape_releasing(store, document.document_element());
 }
-
-// One element's text parsed alone, in a copy of its bytes, into a document
-// that is used again for the next one: the tape's own bytes stay as they are.
-class element_parser {
- public:
-  pugi::xml_parse_result parse(std::string_view text) {
-    buffer_.assign(text);
-    return document_.load_buffer_inplace(buffer_.data(), buffer_.size(), parse_options, pugi::encoding_utf8);
-  }
-  const pugi::xml_document& document() const { return document_; }
-
- private:
-  pugi::xml_document document_;
-  std::string buffer_;
-};
-
-// The text without the root's child elements: the prolog, the root's tags,
-// the text between the elements and what follows the root. Its parse checks
-// everything the elements' own parses do not.
-class skeleton {
- public:
-  skeleton(std::string_view text, const tape_outline& outline) {
-    std::size_t from = 0;
-    for (const text_span& element : outline.elements) {
-      add(text, from, element.begin);
-      from = element.end;
-    }
-    add(text, from, text.size());
-  }
-  pugi::xml_parse_result parse(pugi::xml_document& document) {
-    return document.load_buffer_inplace(bytes_.data(), bytes_.size(), parse_options, pugi::encoding_utf8);
-  }
-  // The offset in the tape of an offset in the skeleton.
-  std::size_t tape_offset(std::size_t offset) const {
-    std::size_t k = 0;
-    while (k + 1 < pieces_.size() && pieces_[k + 1].first <= offset) ++k;
-    return pieces_.empty() ? offset : pieces_[k].second + (offset - pieces_[k].first);
-  }
-
- private:
-  void add(std::string_view text, std::size_t begin, std::size_t end) {
-    pieces_.emplace_back(bytes_.size(), begin);
-    bytes_.append(text.substr(begin, end - begin));
-  }
-  std::string bytes_;
-  std::vector<std::pair<std::size_t, std::size_t>> pieces_;  // (skeleton offset, tape offset)
-};
 
 // What the walk may change in the store, kept so that a text found at fault
 // after some of its documents were walked leaves the store as it was.
@@ -139,9 +75,8 @@ class store_mark {
 // The document-by-document walk of a text the outline could follow.
 class split_walk {
  public:
-  split_walk(tape_walker& walk, document_store& store, std::string_view text, const tape_outline& outline,
-             walk_listener* listener)
-      : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store), listener_(listener) {}
+  split_walk(tape_walker& walk, document_store& store, std::string_view text, const tape_outline& outline)
+      : walk_(walk), store_(store), text_(text), outline_(outline), mark_(walk, store) {}
 
   void run() {
     skeleton frame(text_, outline_);
@@ -154,12 +89,9 @@ class split_walk {
     walk_.clear();
     // A document is a `DAT` and its `MAC`: room for one slot per element is
     // room enough, and the slots are not moved as they are filled (memory
-    // reserved and never written costs no resident pages). A listener takes
-    // the documents as they complete, and the store stays small.
-    if (listener_ == nullptr) {
-      store_.documents.reserve(store_.documents.size() + outline_.elements.size());
-      store_.macs.reserve(store_.macs.size() + outline_.elements.size());
-    }
+    // reserved and never written costs no resident pages).
+    store_.documents.reserve(store_.documents.size() + outline_.elements.size());
+    store_.macs.reserve(store_.macs.size() + outline_.elements.size());
     walk_.walk_attributes(store_, top.document_element());
     for (std::size_t k = 0; k < outline_.elements.size(); ++k) {
       if (std::optional<std::string> fault = element_fault(k)) {
@@ -167,7 +99,7 @@ class split_walk {
         return at_fault(*fault);
       }
       try {
-        walk_.walk_subtree(store_, parser_.document().first_child());
+        walk_.walk_subtree(store_, parser_.element());
       } catch (const walk_error&) {
         // A value that cannot be read ends the walk where it stands, unless
         // the rest of the text is not well-formed: then none of it counts.
@@ -178,23 +110,13 @@ class split_walk {
         reject_stray_text();
         throw;
       }
-      if (listener_ != nullptr) listener_->documents_completed(store_);
     }
     reject_stray_text();
   }
 
  private:
   // Parses element k; the reason it is rejected, if it is.
-  std::optional<std::string> element_fault(std::size_t k) {
-    const text_span span = outline_.elements[k];
-    if (span.end - span.begin > max_element_bytes)
-      return rejected("a top-level element of " + std::to_string(span.end - span.begin) + " bytes at byte " +
-                      std::to_string(span.begin) + ", more than the " + std::to_string(max_element_bytes) +
-                      " one element may hold");
-    const pugi::xml_parse_result parsed = parser_.parse(text_.substr(span.begin, span.end - span.begin));
-    if (!parsed) return parse_fault(parsed, span.begin + parsed.offset);
-    return std::nullopt;
-  }
+  std::optional<std::string> element_fault(std::size_t k) { return parser_.parse(text_, outline_.elements[k]); }
   // The fault of the first element from `first` on that begins before `before`.
   std::optional<std::string> first_element_fault(std::size_t before, std::size_t first = 0) {
     for (std::size_t k = first; k < outline_.elements.size() && outline_.elements[k].begin < before; ++k)
@@ -211,10 +133,9 @@ class split_walk {
   }
   // A text small enough for one DOM is parsed whole, which fails it with the
   // parser's own message (or walks it, should the parser take it after all);
-  // a larger one fails with the fault found, and so does any text while a
-  // listener may have taken documents the whole walk would file again.
+  // a larger one fails with the fault found.
   void at_fault(const std::string& fault) {
-    if (listener_ == nullptr && text_.size() <= max_element_bytes) return walk_whole(walk_, store_, text_);
+    if (text_.size() <= max_element_bytes) return walk_whole(walk_, store_, text_);
     throw walk_error(store_.doc_index, fault);
   }
 
@@ -223,7 +144,6 @@ class split_walk {
   std::string_view text_;
   const tape_outline& outline_;
   store_mark mark_;
-  walk_listener* listener_;
   element_parser parser_;
 };
 
@@ -231,8 +151,9 @@ class split_walk {
 
 void walk_tape(tape_walker& walk, document_store& store, std::string_view xml_text, walk_listener* listener) {
   if (xml_text.size() > max_tape_bytes) throw tape_too_large(store, xml_text.size());
+  if (listener != nullptr) return walk_tape_listened(walk, store, xml_text, *listener);
   const tape_outline outline = outline_tape(xml_text);
-  if (outline.readable) return split_walk(walk, store, xml_text, outline, listener).run();
+  if (outline.readable) return split_walk(walk, store, xml_text, outline).run();
   if (xml_text.size() <= max_element_bytes) return walk_whole(walk, store, xml_text);
   throw walk_error(store.doc_index,
                    rejected("markup the walk cannot follow at byte " + std::to_string(outline.fault_at)));

@@ -191,6 +191,8 @@ TEST_F(streamed_rendering_test, LeavesToTheStoreWhatItCannotLayOutInOrder) {
       {"two documents with one DI", tape_of({"1:C:1", "2:C:2", "2:C:3"})},
       {"DI equal once truncated", tape_of({"1.2:C:1", "1.7:C:2"})},
       {"an empty slot after a positive DI", testing::tape(R"(<DAT DI="4"/><MAC/><MAC/><DAT DI="9"/><MAC/>)")},
+      {"markup the outline does not follow",
+       "<!DOCTYPE RQ [<!ENTITY e \"x\">]>" + tape_of({"1:C:1", "2:C:2"}).substr(tape_of({}).find("<RQ"))},
       {"a number text that is not an integer", tape_of({"1:C:1"}), "1x"},
   };
   for (const auto& c : cases) {
@@ -221,6 +223,7 @@ TEST_F(streamed_rendering_test, ATapeThatCannotBeWalkedFailsAsOnTheStoresRoad) {
       good.substr(0, late) + "<DAT><C></DAT>" + good.substr(late),  // lines were handed over before it
       good.substr(0, late) + "<DAT DI=\"x\"/>" + good.substr(late),
       good + "trailing text",
+      "<RQ V=\"x\">" + good.substr(good.find("<RQ V=\"1\">") + 10),  // the root's value, read last
   };
   const render_settings settings = settings_for(document_types::check_and_z);
   for (const std::string& tape : cases) {

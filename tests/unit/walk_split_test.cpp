@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,42 @@ TEST(TapeWalkByDocument, RendersAsTheWholeDomWalk) {
     expect_same_rendering(generated_tape(300, {seed, true}), "varied tape, seed " + std::to_string(seed));
   }
   expect_same_rendering(generated_tape(500), "plain tape of 500 documents");
+}
+
+// Takes every completed document out of the store, as the rendering does.
+class taking_listener final : public walk_listener {
+ public:
+  void documents_completed(document_store& store) override {
+    for (auto it = store.documents.begin(); it != store.documents.end() && it->first < store.doc_index; ++it)
+      taken.emplace_back(it->first, it->second.DI);
+    store.documents.erase_before(store.doc_index);
+  }
+  std::vector<std::pair<int, float>> taken;  // (slot, DI)
+};
+
+TEST(TapeWalkByDocument, AListenerTakesEachDocumentAsItCompletes) {
+  const std::string text = generated_tape(2000, {11, true});
+  const auto whole = walked_store(text, walk_kind::by_document);
+  taking_listener listener;
+  document_store store;
+  tape_walker walk;
+  walk_tape(walk, store, text, &listener);
+  std::vector<std::pair<int, float>> expected;
+  for (const auto& [slot, d] : whole->documents)
+    if (slot < whole->doc_index) expected.emplace_back(slot, d.DI);
+  EXPECT_EQ(listener.taken, expected);
+  EXPECT_EQ(store.doc_index, whole->doc_index);
+  EXPECT_EQ(store.V, whole->V);  // the root's attribute, filed last
+
+  // A fault anywhere fails the walk, wherever the listener stands.
+  const std::size_t late = text.find("<MAC DI=", text.size() * 3 / 4);
+  for (const std::string& bad : {text.substr(0, late) + "<DAT><C></DAT>" + text.substr(late),
+                                 text + "<RQ/>", text + "trailing text",
+                                 "<RQ V=\"x\">" + text.substr(text.find("<RQ V=\"1\">") + 10)}) {
+    taking_listener other;
+    document_store fresh;
+    EXPECT_THROW(walk_tape(walk, fresh, bad, &other), walk_error);
+  }
 }
 
 // The failure of the text parsed whole: the parser's verdict, or else the
