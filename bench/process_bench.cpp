@@ -4,8 +4,8 @@
 // and attribute. Both run as child processes of this one, in the same run;
 // each figure is the median of the iterations. Counters: documents per
 // second of the render, its time as a multiple of the anchor's, its CPU time
-// (the render walks on one thread and lays out on another), its peak
-// resident memory and that peak as a multiple of the tape's size.
+// (the render runs on three threads), its peak resident memory and that peak
+// as a multiple of the tape's size.
 //
 //   build/bench/process_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>

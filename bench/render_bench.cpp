@@ -1,7 +1,7 @@
 // The offline rendering of generated tapes of 1,000, 10,000 and 100,000
 // documents in the process, its lines held whole in the display as the
-// desktop holds them: documents per second of wall time (the layout runs on
-// a second thread), and the peak of heap memory beside the tape text
+// desktop holds them: documents per second of wall time (the render runs on
+// three threads), and the peak of heap memory beside the tape text
 // (counted through operator new and pugixml's allocator), as a multiple of
 // the tape's size.
 //
