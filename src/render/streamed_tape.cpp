@@ -18,8 +18,7 @@
 namespace ejscope {
 namespace {
 
-// The walk met a document the sort would move, or went back over slots
-// already taken.
+// The walk met a document the sort would move.
 struct not_in_order {};
 // The layout gave up (its failure is rethrown once the walk has stopped).
 struct layout_stopped {};
@@ -201,9 +200,6 @@ class walk_side final : public walk_listener {
 
  private:
   void take_completed(document_store& store) {
-    if (store.doc_index < next_slot_ ||
-        (!store.documents.empty() && store.documents.begin()->first < next_slot_))
-      throw not_in_order{};
     auto entry = store.documents.begin();
     for (; next_slot_ < store.doc_index; ++next_slot_) {
       // A slot the walk left unfilled reads as an empty document.
